@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 toa::xml::Document escuela(int escala) {
     toa::xml::Document doc;
-    doc.loadMemory(toa::bench::schoolDocument(escala), "escuela.xml");
+    doc.load(toa::xml::Source::memory(toa::bench::schoolDocument(escala), "escuela.xml"));
     return doc;
 }
 

@@ -70,7 +70,7 @@ std::vector<Interval> readIntervals(const xml::Document& doc) {
 xml::Document loadExchangeDocument(const std::filesystem::path& path) {
     xml::Document doc;
     // The export only reads it: the layout between elements is not kept, the items' texts are.
-    doc.loadForReading(path, "salida");
+    doc.load(path, {.mode = xml::ParseOptions::ForReading, .element = "salida"});
     return doc;
 }
 

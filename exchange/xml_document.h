@@ -1,21 +1,24 @@
 #pragma once
-#include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "exchange/xml_error.h"
+#include "exchange/xml_parser.h"
 #include "exchange/xml_writer.h"
 
 // The XML document service, on libxml2. Texts cross this layer as UTF-8; the conversion to
-// 8-bit text is the caller's (exchange_document.h). Every failure raises XmlError carrying
-// libxml2's message with line and column.
+// 8-bit text is the caller's (exchange_document.h). Every failure raises XmlError.
+//
+// Its parts, each in a file of its own: the parser (xml_parser.h, .cpp: Document::load), the
+// document and node handles with XPath (here, xml_document.cpp), the writer that splices
+// elements into a saved document (xml_writer.h, .cpp: Document::save*, serialize*), and, inside
+// exchange/ only, the checks of texts and names (xml_text.h) and libxml2's ownership and error
+// capture (xml_libxml.h).
 struct _xmlDoc;
 struct _xmlNode;
 
@@ -26,20 +29,16 @@ namespace toa::xml {
 class Node {
   public:
     Node() = default;
+    // The libxml2 node, for the service's own parts.
     explicit Node(_xmlNode* node) : node_(node) {}
-    explicit operator bool() const { return node_ != nullptr; }
     _xmlNode* raw() const { return node_; }
+    explicit operator bool() const { return node_ != nullptr; }
 
     std::string name() const;
     // All its text (the concatenated text of its descendants).
     std::string text() const;
-    // It becomes the element's only content. Text that a saved document could not carry
-    // (malformed UTF-8, control characters other than tab and line breaks) raises XmlError, as
-    // it does for setAttribute.
-    void setText(std::string_view utf8);
     // The attribute's text, or none.
     std::optional<std::string> attribute(std::string_view name) const;
-    void setAttribute(std::string_view name, std::string_view utf8);
     // Matches of an XPath 1.0 expression evaluated on this node, in document order.
     std::vector<Node> selectNodes(std::string_view xpath) const;
     // The first child element with this name, or none.
@@ -48,6 +47,13 @@ class Node {
     void appendChild(Node child);
     // Removed with its content and freed; an Error when it is not a child of this node.
     void removeChild(Node child);
+
+    // Used only by tests, to build in the tree what ElementWriter writes straight into the file.
+    // It becomes the element's only content. Text that a saved document could not carry
+    // (malformed UTF-8, control characters other than tab and line breaks) raises XmlError, as
+    // it does for setAttribute.
+    void setText(std::string_view utf8);
+    void setAttribute(std::string_view name, std::string_view utf8);
 
   private:
     _xmlNode* node_ = nullptr;
@@ -63,21 +69,9 @@ class Document {
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // Parses the file. Refuses a document that declares entities or a DTD subset that would need
-    // loading; never reaches the network. XmlError with libxml2's message, line and column; the
-    // document then keeps what it held.
-    void load(const std::filesystem::path& path);
-    // As load(), but the content of the document element's first child element `childName`
-    // (without namespace) is freed as it is read: the element stays, empty, for a reader that
-    // removes it anyway, which never holds its content.
-    void loadDropping(const std::filesystem::path& path, std::string_view childName);
-    // As load(), for a document that is only read, never changed or saved: the texts of blanks
-    // alone that lay it out are not kept, except inside elements named `textElement`, whose whole
-    // text stays as it is written; short texts take no memory of their
-    // own. Less memory and time for a large document.
-    void loadForReading(const std::filesystem::path& path, std::string_view textElement);
-    // The same from bytes in memory; `name` names the source in messages.
-    void loadMemory(std::string_view bytes, std::string_view name);
+    // Parses `source` as `options` say (xml_parser.h) and replaces what the document held; on an
+    // XmlError the document keeps what it held.
+    void load(const Source& source, const ParseOptions& options = {});
 
     // The document element, or none.
     Node documentElement() const;
@@ -85,21 +79,23 @@ class Document {
     // A new element outside the tree.
     Node createElement(std::string_view name);
 
+    // Saved as save() would save it once `children` had appended its elements to `parent`,
+    // last; those elements go straight into the file and never into the tree, so a large block
+    // costs no memory. An Error from `children` leaves the file as it was. Written atomically,
+    // replacing that file.
+    void saveAppending(const std::filesystem::path& path, Node parent,
+                       const std::function<void(ElementWriter&)>& children);
+    // The same bytes in memory, as serialize() gives them (tests and fuzzing).
+    std::string serializeAppending(Node parent,
+                                   const std::function<void(ElementWriter&)>& children);
+
+    // The tree as libxml2 saves it: the reference that tests hold saveAppending to. The program
+    // itself saves only through saveAppending.
     // The document in the encoding its declaration names (UTF-8 when none), characters that
     // encoding lacks as character references.
     std::string serialize() const;
     // Written atomically, replacing that file.
     void save(const std::filesystem::path& path) const;
-    // Saved as save() would save it once `children` had appended its elements to `parent`,
-    // last; those elements go straight into the file and never into the tree, so a large block
-    // costs no memory. An Error from `children` leaves the file as it was.
-    void saveAppending(const std::filesystem::path& path, Node parent,
-                       const std::function<void(ElementWriter&)>& children);
-    // The same bytes in memory, as serialize() gives them.
-    std::string serializeAppending(Node parent,
-                                   const std::function<void(ElementWriter&)>& children);
-
-    _xmlDoc* raw() const { return doc_; }
 
   private:
     void release();

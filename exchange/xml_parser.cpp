@@ -20,13 +20,12 @@ constexpr int kParseOptions = XML_PARSE_NONET;
 
 class Parse {
   public:
-    // `dropped`, when not empty, names the document element's child whose content is not kept;
-    // `textElement`, when not empty, makes the parse one for reading only (see loadForReading).
-    explicit Parse(std::string name, std::string dropped = {}, std::string textElement = {})
+    Parse(std::string name, const ParseOptions& options)
         : name_(std::move(name)),
-          options_(textElement.empty() ? kParseOptions : kParseOptions | XML_PARSE_COMPACT),
-          dropped_(std::move(dropped)),
-          textElement_(std::move(textElement)) {}
+          options_(options.mode == ParseOptions::ForReading ? kParseOptions | XML_PARSE_COMPACT
+                                                            : kParseOptions),
+          dropped_(options.mode == ParseOptions::DroppingChild ? options.element : ""),
+          textElement_(options.mode == ParseOptions::ForReading ? options.element : "") {}
 
     xmlDoc* run(std::string_view bytes) {
         if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -230,33 +229,36 @@ std::ifstream openFile(const std::filesystem::path& path) {
     return in;
 }
 
+// libxml2's set-up for the whole process, done once before the first parse. Whatever libxml2
+// must have registered before it reads any document (an encoding it lacks, say) belongs here; the
+// writer writes only in an encoding a parsed document declared, so it finds it done too.
+void setUpOnce() {
+    static const bool done = [] {
+        xmlInitParser();
+        return true;
+    }();
+    (void)done;
+}
+
+// Every document is parsed through here.
+xmlDoc* parse(const Source& source, const ParseOptions& options) {
+    setUpOnce();
+    if (options.mode == ParseOptions::DroppingChild && options.element.empty()) {
+        throw XmlError("Falta el nombre del hijo cuyo contenido no se guarda");
+    }
+    if (options.mode == ParseOptions::ForReading && options.element.empty()) {
+        throw XmlError("Falta el nombre del elemento cuyo texto se lee");
+    }
+    Parse parser(source.name(), options);
+    if (source.inMemory()) return parser.run(source.bytes());
+    std::ifstream in = openFile(source.file());
+    return parser.run(in);
+}
+
 }  // namespace
 
-void Document::load(const std::filesystem::path& path) {
-    std::ifstream in = openFile(path);
-    xmlDoc* parsed = Parse(path.string()).run(in);
-    release();
-    doc_ = parsed;
-}
-
-void Document::loadDropping(const std::filesystem::path& path, std::string_view childName) {
-    if (childName.empty()) throw XmlError("Falta el nombre del hijo cuyo contenido no se guarda");
-    std::ifstream in = openFile(path);
-    xmlDoc* parsed = Parse(path.string(), std::string(childName)).run(in);
-    release();
-    doc_ = parsed;
-}
-
-void Document::loadForReading(const std::filesystem::path& path, std::string_view textElement) {
-    if (textElement.empty()) throw XmlError("Falta el nombre del elemento cuyo texto se lee");
-    std::ifstream in = openFile(path);
-    xmlDoc* parsed = Parse(path.string(), {}, std::string(textElement)).run(in);
-    release();
-    doc_ = parsed;
-}
-
-void Document::loadMemory(std::string_view bytes, std::string_view name) {
-    xmlDoc* parsed = Parse(std::string(name)).run(bytes);
+void Document::load(const Source& source, const ParseOptions& options) {
+    xmlDoc* parsed = parse(source, options);
     release();
     doc_ = parsed;
 }

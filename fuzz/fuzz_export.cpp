@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     toa::xml::Document doc;
     try {
-        doc.loadMemory(bytes, "fuzz.xml");
+        doc.load(toa::xml::Source::memory(bytes, "fuzz.xml"));
     } catch (const toa::Error&) {
         return 0;
     }

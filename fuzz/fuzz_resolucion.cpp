@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             .aulat = aulat,
         });
         toa::xml::Document doc;
-        doc.loadMemory("<SERVICIO><SALIDAS/></SERVICIO>", "fuzz.xml");
+        doc.load(toa::xml::Source::memory("<SERVICIO><SALIDAS/></SERVICIO>", "fuzz.xml"));
         const toa::xml::Node bloque = doc.documentElement().selectSingleNode("SALIDAS");
         const std::size_t prof = soluc.fieldIndex("PROF");
         (void)doc.serializeAppending(bloque, [&](toa::xml::ElementWriter& escritor) {

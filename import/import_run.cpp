@@ -115,7 +115,8 @@ ImportSummary runImport(const std::string& archivoXML, TablasImportacion& tablas
 
     docXML.reset();
     // The input lists under SALIDAS are removed from the result: they are never held.
-    docXML.emplace().loadDropping(userPath(archivoXML), "SALIDAS");
+    docXML.emplace().load(userPath(archivoXML),
+                          {.mode = xml::ParseOptions::DroppingChild, .element = "SALIDAS"});
     const xml::Node bloque = reemplazarSalidas(*docXML, archivoXML);
     docXML->saveAppending(resumen.resultado, bloque, [&](xml::ElementWriter& escritor) {
         escribirEstado(escritor, tablas.wwTableProfesor.recordCount());

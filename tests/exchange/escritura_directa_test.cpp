@@ -108,18 +108,18 @@ TEST(EscrituraDirecta, DaLosMismosBytesQueElArbol) {
     for (const Caso& caso : casos()) {
         SCOPED_TRACE(caso.nombre);
         Document arbol;
-        arbol.loadMemory(caso.documento, caso.nombre);
+        arbol.load(Source::memory(caso.documento, caso.nombre));
         construir(arbol, arbol.selectNodes(caso.padre).at(0), kBloque);
 
         Document directo;
-        directo.loadMemory(caso.documento, caso.nombre);
+        directo.load(Source::memory(caso.documento, caso.nombre));
         const std::string bytes = directo.serializeAppending(
             directo.selectNodes(caso.padre).at(0),
             [](ElementWriter& escritor) { escribir(escritor, kBloque); });
         EXPECT_EQ(bytes, arbol.serialize());
         // The tree itself is left as it was.
         Document original;
-        original.loadMemory(caso.documento, caso.nombre);
+        original.load(Source::memory(caso.documento, caso.nombre));
         EXPECT_EQ(directo.serialize(), original.serialize());
     }
 }
@@ -139,10 +139,10 @@ TEST(EscrituraDirecta, UnBloqueGrandeIgualQueElArbol) {
     for (const auto& [nombre, documento] : documentos) {
         SCOPED_TRACE(nombre);
         Document arbol;
-        arbol.loadMemory(documento, nombre);
+        arbol.load(Source::memory(documento, nombre));
         construir(arbol, arbol.documentElement(), grande);
         Document directo;
-        directo.loadMemory(documento, nombre);
+        directo.load(Source::memory(documento, nombre));
         EXPECT_EQ(directo.serializeAppending(
                       directo.documentElement(),
                       [&](ElementWriter& escritor) { escribir(escritor, grande); }),
@@ -163,7 +163,7 @@ TEST(EscrituraDirecta, RechazaLoQueUnDocumentoNoPuedeLlevar) {
     for (const auto& [nombre, escribirMal] : rechazos) {
         SCOPED_TRACE(nombre);
         Document doc;
-        doc.loadMemory("<S/>", "s.xml");
+        doc.load(Source::memory("<S/>", "s.xml"));
         EXPECT_THROW(doc.serializeAppending(doc.documentElement(), escribirMal), XmlError);
     }
 }
@@ -178,7 +178,7 @@ TEST(EscrituraDirecta, UnFalloAMitadNoTocaElArchivo) {
     std::ofstream(archivo, std::ios::binary) << "anterior";
 
     Document doc;
-    doc.loadMemory("<S><SALIDAS/></S>", "s.xml");
+    doc.load(Source::memory("<S><SALIDAS/></S>", "s.xml"));
     EXPECT_THROW(doc.saveAppending(archivo, doc.selectNodes("/S/SALIDAS").at(0),
                                    [](ElementWriter& escritor) {
                                        for (int i = 0; i < 100000; ++i) {
@@ -206,7 +206,7 @@ TEST(CargaSinContenido, SoloElPrimerSalidasBajoLaRaizQuedaVacio) {
     fs::create_directories(carpeta);
     struct CasoCarga {
         const char* documento;
-        const char* esperado;  // after loadDropping, saved
+        const char* esperado;  // loaded dropping SALIDAS, saved
     };
     const std::vector<CasoCarga> casosCarga = {
         {"<S>\n <A><SALIDAS>x</SALIDAS></A>\n <SALIDAS a=\"1\">\n  <l seq=\"1\"><i>t</i>u</l>\n"
@@ -222,15 +222,16 @@ TEST(CargaSinContenido, SoloElPrimerSalidasBajoLaRaizQuedaVacio) {
         const fs::path archivo = carpeta / "d.xml";
         std::ofstream(archivo, std::ios::binary) << caso.documento;
         Document doc;
-        doc.loadDropping(archivo, "SALIDAS");
+        doc.load(archivo, {.mode = ParseOptions::DroppingChild, .element = "SALIDAS"});
         Document esperado;
-        esperado.loadMemory(caso.esperado, "esperado");
+        esperado.load(Source::memory(caso.esperado, "esperado"));
         EXPECT_EQ(doc.serialize(), esperado.serialize());
     }
     const fs::path roto = carpeta / "roto.xml";
     std::ofstream(roto, std::ios::binary) << "<S><SALIDAS><l><i></l></SALIDAS></S>";
     Document doc;
-    EXPECT_THROW(doc.loadDropping(roto, "SALIDAS"), XmlError);
+    EXPECT_THROW(doc.load(roto, {.mode = ParseOptions::DroppingChild, .element = "SALIDAS"}),
+                 XmlError);
     fs::remove_all(carpeta);
 }
 

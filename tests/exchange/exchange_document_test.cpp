@@ -62,7 +62,7 @@ constexpr const char* kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 xml::Document document() {
     xml::Document doc;
-    doc.loadMemory(kDocument, "centro.xml");
+    doc.load(xml::Source::memory(kDocument, "centro.xml"));
     return doc;
 }
 
@@ -171,7 +171,7 @@ TEST(ExchangeLoad, TheExportsLoadReadsEveryItemAsAFullLoad) {
     for (const std::string& text : {std::string(kDocument), mixed}) {
         std::ofstream(path, std::ios::binary) << text;
         xml::Document full;
-        full.loadMemory(text, "centro.xml");
+        full.load(xml::Source::memory(text, "centro.xml"));
         const xml::Document read = loadExchangeDocument(path);
         for (const std::string_view list :
              {kMaterias, kTareas, kAulas, std::string_view("materias")}) {

@@ -58,7 +58,7 @@ std::string errorOf(Action action) {
 
 Document parsed(std::string_view utf8) {
     Document doc;
-    doc.loadMemory(utf8, "prueba.xml");
+    doc.load(Source::memory(utf8, "prueba.xml"));
     return doc;
 }
 
@@ -119,7 +119,7 @@ TEST(XmlEncodings, EachLoadsAndSavesBackInItsOwnEncoding) {
         EXPECT_NE(saved.find(c.savedNota), std::string::npos);
 
         Document again;
-        again.loadMemory(saved, "guardado");
+        again.load(Source::memory(saved, "guardado"));
         EXPECT_EQ(again.selectNodes("/SERVICIO/prueba")[0].text(), "Peñalara € 一");
     }
 }
@@ -151,7 +151,8 @@ TEST(XmlRefusals, DocumentsWithEntitiesOrOutsideDtdAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document doc = parsed("<antes/>");
-        const std::string message = errorOf([&] { doc.loadMemory(c.document, "prueba.xml"); });
+        const std::string message =
+            errorOf([&] { doc.load(Source::memory(c.document, "prueba.xml")); });
         EXPECT_NE(message.find("prueba.xml"), std::string::npos) << message;
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         // The refused document replaced nothing.
@@ -170,7 +171,7 @@ TEST(XmlRefusals, ExternalEntityNeverReadsTheLocalFile) {
                   "<SERVICIO><a>&x;</a><b attr=\"&x;\"/></SERVICIO>");
 
     Document fromMemory;
-    const std::string first = errorOf([&] { fromMemory.loadMemory(viaUri, "uri.xml"); });
+    const std::string first = errorOf([&] { fromMemory.load(Source::memory(viaUri, "uri.xml")); });
     Document fromFile;
     const std::string second = errorOf([&] { fromFile.load(viaRelative); });
     for (const Document* doc : {&fromMemory, &fromFile}) {
@@ -195,7 +196,7 @@ TEST(XmlRefusals, BillionLaughsFailsFast) {
 
     const auto start = std::chrono::steady_clock::now();
     Document doc;
-    const std::string message = errorOf([&] { doc.loadMemory(bomb, "bomba.xml"); });
+    const std::string message = errorOf([&] { doc.load(Source::memory(bomb, "bomba.xml")); });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_NE(message.find("declara la entidad «lol»"), std::string::npos) << message;
 }
@@ -223,7 +224,8 @@ TEST(XmlMalformed, MessageNamesSourceLineColumnAndParserText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document doc;
-        const std::string message = errorOf([&] { doc.loadMemory(c.document, "/x/y.xml"); });
+        const std::string message =
+            errorOf([&] { doc.load(Source::memory(c.document, "/x/y.xml")); });
         EXPECT_EQ(
             message.rfind(std::string("El documento XML /x/y.xml no es válido ") + c.position, 0),
             0u)

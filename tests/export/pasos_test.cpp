@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Exportacion, DocumentoSinListasDaOchoTablasVacias) {
     xml::Document doc;
-    doc.loadMemory("<SERVICIO/>", "vacio.xml");
+    doc.load(xml::Source::memory("<SERVICIO/>", "vacio.xml"));
     const ExportTables t = buildExportTables(doc);
     const std::vector<std::pair<const tables::Table*, const tables::TableDef*>> pares = {
         {&t.ASIGNOMT, &tables::ASIGNOMT}, {&t.ASIGNOMT2, &tables::ASIGNOMT2},

@@ -29,9 +29,9 @@ std::string intervalos(
 
 xml::Document documento(std::string_view listas) {
     xml::Document doc;
-    doc.loadMemory("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SERVICIO><SALIDAS>" +
-                       std::string(listas) + "</SALIDAS></SERVICIO>",
-                   "prueba.xml");
+    doc.load(xml::Source::memory("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SERVICIO><SALIDAS>" +
+                                     std::string(listas) + "</SALIDAS></SERVICIO>",
+                                 "prueba.xml"));
     return doc;
 }
 

@@ -26,7 +26,7 @@ constexpr std::string_view kSinMontaje = "SIN_MONTAJE";
 
 xml::Document vacio() {
     xml::Document doc;
-    doc.loadMemory(documentoVacio(), "vacio.xml");
+    doc.load(xml::Source::memory(documentoVacio(), "vacio.xml"));
     return doc;
 }
 

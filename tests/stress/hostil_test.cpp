@@ -69,7 +69,7 @@ class Hostiles : public ::testing::Test {
         const Final final = enHijo(
             [&] {
                 xml::Document doc;
-                doc.loadMemory(bytes, "hostil.xml");
+                doc.load(xml::Source::memory(bytes, "hostil.xml"));
                 return exportarInforme(doc);
             },
             [&] {

@@ -93,7 +93,7 @@ class Seguridad : public ::testing::Test {
 
     static xml::Document cargar(const std::string& bytes) {
         xml::Document doc;
-        doc.loadMemory(bytes, "vacio.xml");
+        doc.load(xml::Source::memory(bytes, "vacio.xml"));
         return doc;
     }
     void ponerViejas() { exportar::writeExportTables(unidad_.xtemp(), viejas_); }

@@ -1,0 +1,66 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// What Document::load reads and how. Every load parses hardened: a document that declares
+// entities or refers to an outside DTD is refused as soon as the parser meets the declaration,
+// nothing is ever fetched from the network, and a document that does not parse raises XmlError
+// with libxml2's message, line and column.
+namespace toa::xml {
+
+// Where a document is read from.
+class Source {
+  public:
+    // A file, read piece by piece so that a large document is never held whole beside its tree.
+    // A path passes for its file wherever a Source is wanted.
+    Source(std::filesystem::path path) : file_(std::move(path)), name_(file_.string()) {}
+    // Bytes in memory, which must outlive the load; `name` names them in messages. Tests,
+    // benchmarks and fuzzing read from memory; the program reads files.
+    static Source memory(std::string_view bytes, std::string name) {
+        Source source;
+        source.bytes_ = bytes;
+        source.name_ = std::move(name);
+        source.inMemory_ = true;
+        return source;
+    }
+
+    bool inMemory() const { return inMemory_; }
+    const std::filesystem::path& file() const { return file_; }
+    std::string_view bytes() const { return bytes_; }
+    // The source as messages name it.
+    const std::string& name() const { return name_; }
+
+  private:
+    Source() = default;
+
+    std::filesystem::path file_;
+    std::string_view bytes_;
+    std::string name_;
+    bool inMemory_ = false;
+};
+
+// How much of the document the tree keeps.
+struct ParseOptions {
+    enum class Mode {
+        // All of it.
+        Whole,
+        // The content of the document element's first child element `element` (without
+        // namespace) is freed as it is read: the element stays, empty, for a reader that removes
+        // it anyway, which never holds its content.
+        DroppingChild,
+        // For a document that is only read, never changed or saved: the texts of blanks alone
+        // that lay it out are not kept, except inside elements named `element`, whose whole text
+        // stays as it is written; short texts take no memory of their own. Less memory and time
+        // for a large document.
+        ForReading,
+    };
+    using enum Mode;
+
+    Mode mode = Whole;
+    // The element the mode names; unused by Whole.
+    std::string element;
+};
+
+}  // namespace toa::xml
