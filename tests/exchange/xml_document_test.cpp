@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -241,6 +242,42 @@ TEST(XmlMalformed, MissingFileOrFolderIsNamed) {
         Document doc;
         const std::string message = errorOf([&] { doc.load(path); });
         EXPECT_EQ(message, "No se puede abrir el documento XML " + path.string());
+    }
+}
+
+// ---- parse options ----
+
+// A mode reads bytes in memory as it reads a file, and each keeps a tree of its own.
+TEST(XmlParseOptions, EachModeReadsBytesAsItReadsTheFile) {
+    TempDir dir;
+    const std::string text =
+        "<S>\n <SALIDAS>\n  <l><salida> a </salida></l>\n </SALIDAS>\n"
+        " <T> <salida> b </salida> </T>\n</S>";
+    const fs::path file = dir.write("d.xml", text);
+    const ParseOptions modes[] = {
+        {},
+        {.mode = ParseOptions::DroppingChild, .element = "SALIDAS"},
+        {.mode = ParseOptions::ForReading, .element = "salida"},
+    };
+    std::set<std::string> trees;
+    for (const ParseOptions& options : modes) {
+        Document fromFile;
+        fromFile.load(file, options);
+        Document fromMemory;
+        fromMemory.load(Source::memory(text, "d.xml"), options);
+        EXPECT_EQ(fromMemory.serialize(), fromFile.serialize());
+        trees.insert(fromFile.serialize());
+    }
+    EXPECT_EQ(trees.size(), 3u);
+}
+
+TEST(XmlParseOptions, AModeThatNamesAnElementNeedsOne) {
+    for (const ParseOptions::Mode mode : {ParseOptions::DroppingChild, ParseOptions::ForReading}) {
+        Document doc = parsed("<antes/>");
+        const std::string message = errorOf(
+            [&] { doc.load(Source::memory("<S/>", "s.xml"), {.mode = mode, .element = ""}); });
+        EXPECT_EQ(message.rfind("Falta el nombre", 0), 0u) << message;
+        EXPECT_EQ(doc.documentElement().name(), "antes");
     }
 }
 
