@@ -2,20 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 
 #include "platform/atomic_file.h"
 #include "platform/error.h"
+#include "tables/table_bytes.h"
 #include "tables/table_files.h"
 
 namespace toa::tables {
@@ -110,31 +108,49 @@ bool readable(unsigned char version) {
            kReadableVersions.end();
 }
 
+// The bytes of a file already in memory.
+class BytesInMemory : public TableBytes {
+  public:
+    explicit BytesInMemory(std::string_view bytes) : bytes_(bytes) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    void read(std::uint64_t at, std::span<char> out) const override {
+        bytes_.copy(out.data(), out.size(), static_cast<std::size_t>(at));
+    }
+
+  private:
+    std::string_view bytes_;
+};
+
+// Records are read this many bytes at a time, in whole records.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
 class Reader {
   public:
-    Reader(std::string& bytes, std::string_view fileName)
-        : owned_(bytes), bytes_(bytes), file_(fileName) {}
+    Reader(const TableBytes& bytes, std::string_view fileName) : bytes_(bytes), file_(fileName) {}
 
+    // Whatever the header claims, nothing is read or kept beyond the bytes the file has: the
+    // header is judged against the file's size before any record is read.
     Table read(std::string tableName) {
-        if (bytes_.size() < kHeaderSize)
-            bad("está incompleto (" + std::to_string(bytes_.size()) + " bytes)");
-        const auto version = static_cast<unsigned char>(bytes_[0]);
+        const std::uint64_t size = bytes_.size();
+        if (size < kHeaderSize) bad("está incompleto (" + std::to_string(size) + " bytes)");
+        const std::string start = part(0, kHeaderSize);
+        const auto version = static_cast<unsigned char>(start[0]);
         if (version == kDbase2)
             throw Error("El archivo " + std::string(file_) +
                         " es una tabla de dBase II, formato que este programa no lee");
         if (!readable(version)) bad("versión de dBase desconocida (" + hexByte(version) + ")");
 
-        const std::uint32_t count = littleEndian(bytes_, 4, 4);
-        const std::uint32_t headerLength = littleEndian(bytes_, 8, 2);
-        const std::uint32_t recordLength = littleEndian(bytes_, 10, 2);
+        const std::uint32_t count = littleEndian(start, 4, 4);
+        const std::uint32_t headerLength = littleEndian(start, 8, 2);
+        const std::uint32_t recordLength = littleEndian(start, 10, 2);
         if (headerLength < kHeaderSize + 1)
             bad("la longitud de la cabecera (" + std::to_string(headerLength) +
                 ") es menor que la de una cabecera vacía");
-        if (headerLength > bytes_.size())
+        if (headerLength > size)
             bad("la cabecera (" + std::to_string(headerLength) + " bytes) no cabe en el archivo (" +
-                std::to_string(bytes_.size()) + " bytes)");
+                std::to_string(size) + " bytes)");
 
-        std::vector<Field> fieldList = fields(headerLength);
+        std::vector<Field> fieldList = fields(part(0, headerLength));
         std::optional<Table> table;
         try {
             table.emplace(std::move(tableName), std::move(fieldList));
@@ -148,32 +164,23 @@ class Reader {
             bad("sus campos y la marca de borrado (" + std::to_string(used) +
                 " bytes) no caben en el registro (" + std::to_string(recordLength) + " bytes)");
 
+        // The file holds exactly the records its header counts, and at most the end-of-data
+        // marker after them. A shorter file lost records (a crash while it was written), a
+        // longer one holds something the count does not cover: either way the count cannot be
+        // trusted, and the table is refused rather than read in part.
         const std::uint64_t end = headerLength + static_cast<std::uint64_t>(count) * recordLength;
-        if (end > bytes_.size())
+        if (end > size)
             bad("está truncado o su número de registros (" + std::to_string(count) +
-                ") no concuerda con su tamaño (" + std::to_string(bytes_.size()) + " bytes)");
-        const std::uint64_t rest = bytes_.size() - end;
-        if (rest == 1 && bytes_.back() != kEndOfData)
+                ") no concuerda con su tamaño (" + std::to_string(size) + " bytes)");
+        const std::uint64_t rest = size - end;
+        if (rest == 1 && part(end, 1)[0] != kEndOfData)
             bad("tras el último registro hay un byte que no es la marca de fin de datos");
         if (rest > 1)
             bad("tiene " + std::to_string(rest) +
                 " bytes de más tras el último registro: su número de registros (" +
                 std::to_string(count) + ") no concuerda con su tamaño");
 
-        // The records kept move to the front of the file's own bytes: each lands before where
-        // it was read, so no record is overwritten before it is read.
-        std::size_t kept = 0;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::size_t at = headerLength + static_cast<std::size_t>(i) * recordLength;
-            if (bytes_[at] == '*') continue;
-            if (bytes_[at] != ' ')
-                bad("el registro " + std::to_string(i + 1) +
-                    " no empieza por una marca de borrado");
-            std::memmove(owned_.data() + kept * used, owned_.data() + at, used);
-            ++kept;
-        }
-        owned_.resize(kept * used);
-        table->setRecords(std::move(owned_));
+        table->setRecords(records(headerLength, count, recordLength, used));
         return std::move(*table);
     }
 
@@ -183,16 +190,23 @@ class Reader {
                     " no es una tabla dBase válida: " + reason);
     }
 
-    std::vector<Field> fields(std::size_t headerLength) const {
+    // `length` bytes from `at`, which the caller has found within the file.
+    std::string part(std::uint64_t at, std::size_t length) const {
+        std::string bytes(length, '\0');
+        bytes_.read(at, bytes);
+        return bytes;
+    }
+
+    std::vector<Field> fields(std::string_view header) const {
         std::vector<Field> result;
         std::size_t at = kHeaderSize;
         while (true) {
-            if (at >= headerLength) bad("la lista de campos no termina dentro de la cabecera");
-            if (bytes_[at] == kHeaderEnd) break;
-            if (at + kDescriptorSize >= headerLength)
+            if (at >= header.size()) bad("la lista de campos no termina dentro de la cabecera");
+            if (header[at] == kHeaderEnd) break;
+            if (at + kDescriptorSize >= header.size())
                 bad("la lista de campos no termina dentro de la cabecera");
             if (result.size() == kMaxFields) bad("tiene más de 255 campos");
-            const std::string_view descriptor = bytes_.substr(at, kDescriptorSize);
+            const std::string_view descriptor = header.substr(at, kDescriptorSize);
             const std::string_view nameBytes = descriptor.substr(0, kNameBytes);
             const std::string_view name = nameBytes.substr(0, nameBytes.find('\0'));
             if (name.empty())
@@ -206,8 +220,35 @@ class Reader {
         return result;
     }
 
-    std::string& owned_;
-    std::string_view bytes_;  // owned_, as it was read
+    // The records not deleted, each cut to its fields. They are read a chunk at a time and
+    // judged as they come, so that a file of anything but records ends at its first one. Room
+    // for the rows is taken once the first chunk has shown records, for all of them at once:
+    // the size check keeps it within the file's size.
+    std::string records(std::uint64_t from, std::uint32_t count, std::size_t recordLength,
+                        std::size_t used) const {
+        const std::size_t perChunk = std::max<std::size_t>(1, kChunkBytes / recordLength);
+        std::string chunk;
+        std::string kept;
+        for (std::uint32_t first = 0; first < count;) {
+            const std::size_t inChunk = std::min<std::size_t>(perChunk, count - first);
+            chunk.resize(inChunk * recordLength);
+            bytes_.read(from + static_cast<std::uint64_t>(first) * recordLength, chunk);
+            for (std::size_t i = 0; i < inChunk; ++i) {
+                const char flag = chunk[i * recordLength];
+                if (flag != ' ' && flag != '*')
+                    bad("el registro " + std::to_string(first + i + 1) +
+                        " no empieza por una marca de borrado");
+            }
+            if (first == 0) kept.reserve(static_cast<std::size_t>(count) * used);
+            for (std::size_t i = 0; i < inChunk; ++i) {
+                if (chunk[i * recordLength] == ' ') kept.append(chunk, i * recordLength, used);
+            }
+            first += static_cast<std::uint32_t>(inChunk);
+        }
+        return kept;
+    }
+
+    const TableBytes& bytes_;
     std::string_view file_;
 };
 
@@ -228,20 +269,17 @@ Table readDbf(std::string_view bytes, std::string_view name) {
 }
 
 Table readDbf(std::string_view bytes, std::string_view fileName, std::string tableName) {
-    return readDbf(std::string(bytes), fileName, std::move(tableName));
+    return readDbf(BytesInMemory(bytes), fileName, std::move(tableName));
 }
 
-Table readDbf(std::string&& bytes, std::string_view fileName, std::string tableName) {
+Table readDbf(const TableBytes& bytes, std::string_view fileName, std::string tableName) {
     return Reader(bytes, fileName).read(std::move(tableName));
 }
 
 Table readDbfFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Error("No se puede abrir la tabla " + path.string() + ": " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error("No se puede leer la tabla " + path.string());
-    return readDbf(std::move(bytes), path.string(), path.stem().string());
+    const std::string tableName = path.stem().string();
+    const HeldFile file(path, tableName);
+    return readDbf(file, path.string(), tableName);
 }
 
 void replaceTables(const fs::path& folder, const std::vector<const Table*>& tables) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tables/dbase_table.h"
+#include "tables/table_bytes.h"
 
 // The dBase file format: writes dBase III+ files, reads the dBase III/IV/V and FoxPro files a
 // timetabling program writes. A file that is not right raises an Error naming it.
@@ -17,10 +18,12 @@ Table readDbf(std::string_view bytes, std::string_view name);
 // The same, with the file named in messages about its format and the table named as its
 // readers know it ("SOLUC") in messages about fields.
 Table readDbf(std::string_view bytes, std::string_view fileName, std::string tableName);
-// The same on the file's bytes, whose records become the table's in place: a large table is
-// never held twice.
-Table readDbf(std::string&& bytes, std::string_view fileName, std::string tableName);
-// The table is named after the file without its extension.
+// The same on a file's bytes read a part at a time: the header is judged against the file's size
+// before any record is read, each record is judged as it is read, and no more is kept than the
+// file holds, so a huge file that is no table is refused after its first record.
+Table readDbf(const TableBytes& bytes, std::string_view fileName, std::string tableName);
+// The file held for exclusive use while it is read (see HeldFile); the table is named after the
+// file without its extension.
 Table readDbfFile(const std::filesystem::path& path);
 
 // The re-create rule: the table's .DBF in `folder` replaced atomically by the new content (a

@@ -11,7 +11,7 @@ namespace toa::tables {
 
 struct TableComponent::Open {
     Open(const std::filesystem::path& path, const std::string& name)
-        : file(path, name), table(readDbf(file.readAll(), path.string(), name)) {}
+        : file(path, name), table(readDbf(file, path.string(), name)) {}
 
     bool visible(std::size_t row) const {
         return !filter || table.asString(row, filter->first) == filter->second;

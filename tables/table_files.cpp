@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <system_error>
 
@@ -45,6 +46,14 @@ namespace {
                 path.string() + ")");
 }
 
+[[noreturn]] void notRegular(std::string_view tableName, const fs::path& path) {
+    throw Error("La tabla " + std::string(tableName) + " (" + path.string() +
+                ") no es un archivo normal");
+}
+
+// What a read meets when another program, heedless of the hold, cuts the file short meanwhile.
+constexpr const char* kShortened = "el archivo se ha acortado mientras se leía";
+
 [[noreturn]] void failed(std::string_view what, std::string_view tableName, const fs::path& path,
                          const std::string& reason) {
     throw Error("No se puede " + std::string(what) + " la tabla " + std::string(tableName) + " (" +
@@ -54,6 +63,14 @@ namespace {
 }  // namespace
 
 #ifdef _WIN32
+
+namespace {
+
+std::string messageOf(DWORD error) {
+    return std::system_category().message(static_cast<int>(error));
+}
+
+}  // namespace
 
 HeldFile::HeldFile(const fs::path& path, std::string_view tableName)
     : path_(path), tableName_(tableName) {
@@ -65,37 +82,68 @@ HeldFile::HeldFile(const fs::path& path, std::string_view tableName)
         const DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
             inUse(tableName, path);
-        failed("abrir", tableName, path, std::system_category().message(static_cast<int>(error)));
+        failed("abrir", tableName, path, messageOf(error));
     }
+    // A pipe or a device of the table's name would make reading wait or never end.
+    if (GetFileType(handle_) != FILE_TYPE_DISK) {
+        CloseHandle(handle_);
+        notRegular(tableName, path);
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle_, &size)) {
+        const DWORD error = GetLastError();
+        CloseHandle(handle_);
+        failed("abrir", tableName, path, messageOf(error));
+    }
+    size_ = static_cast<std::uint64_t>(size.QuadPart);
 }
 
 HeldFile::~HeldFile() {
     CloseHandle(handle_);
 }
 
-std::string HeldFile::readAll() const {
-    std::string bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (true) {
-        if (!ReadFile(handle_, buffer, static_cast<DWORD>(sizeof buffer), &got, nullptr))
-            failed("leer", tableName_, path_,
-                   std::system_category().message(static_cast<int>(GetLastError())));
-        if (got == 0) return bytes;
-        bytes.append(buffer, got);
+void HeldFile::read(std::uint64_t at, std::span<char> out) const {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const std::uint64_t from = at + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
+        where.OffsetHigh = static_cast<DWORD>(from >> 32);
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(out.size() - done, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(handle_, out.data() + done, wanted, &got, &where)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_HANDLE_EOF) failed("leer", tableName_, path_, messageOf(error));
+            got = 0;
+        }
+        if (got == 0) failed("leer", tableName_, path_, kShortened);
+        done += got;
     }
 }
 
 #else
 
 HeldFile::HeldFile(const fs::path& path, std::string_view tableName)
-    : path_(path), tableName_(tableName), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    : path_(path),
+      tableName_(tableName),
+      // Without waiting: opening a pipe of the table's name would block until a writer came.
+      fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
     if (fd_ < 0) failed("abrir", tableName, path, std::strerror(errno));
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    try {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0) failed("abrir", tableName, path, std::strerror(errno));
+        if (!S_ISREG(info.st_mode)) notRegular(tableName, path);
+        size_ = static_cast<std::uint64_t>(info.st_size);
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            failed("abrir", tableName, path, std::strerror(errno));
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) inUse(tableName, path);
+            failed("reservar", tableName, path, std::strerror(errno));
+        }
+    } catch (...) {
         ::close(fd_);
-        if (error == EWOULDBLOCK) inUse(tableName, path);
-        failed("reservar", tableName, path, std::strerror(error));
+        throw;
     }
 }
 
@@ -103,20 +151,15 @@ HeldFile::~HeldFile() {
     ::close(fd_);
 }
 
-std::string HeldFile::readAll() const {
-    std::string bytes;
-    struct stat info {};
-    if (::fstat(fd_, &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    off_t at = 0;
-    while (true) {
-        const ssize_t got = ::pread(fd_, buffer, sizeof buffer, at);
+void HeldFile::read(std::uint64_t at, std::span<char> out) const {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got =
+            ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at + done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) failed("leer", tableName_, path_, std::strerror(errno));
-        if (got == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        at += got;
+        if (got == 0) failed("leer", tableName_, path_, kShortened);
+        done += static_cast<std::size_t>(got);
     }
 }
 
