@@ -14,12 +14,14 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
+#include "tables/table_bytes.h"
 #include "tables/table_component.h"
 #include "tests/platform/scratch.h"
 #include "tests/tables/hand_built_dbf.h"
@@ -39,6 +41,17 @@ std::string errorOf(const std::function<void()>& action) {
         return error.what();
     }
     return "(no error)";
+}
+
+// What this process has read from files so far, where the system tells (Linux).
+std::optional<std::uint64_t> bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return std::nullopt;
 }
 
 // A timetable of two fields: records of 8 bytes after a header of 97.
@@ -92,7 +105,7 @@ TEST_F(BoundedRead, OnlyARegularFileIsATable) {
         std::function<void(const fs::path&)> make;
         fs::file_type type;
     } cases[] = {
-#ifdef __linux__  // Linux only: opening a pipe without a writer blocks there
+#ifdef __linux__  // Linux only: a pipe in the file system, made by mkfifo
         {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
          fs::file_type::fifo},
 #endif
@@ -122,11 +135,16 @@ TEST_F(BoundedRead, GigabytesOfNulsUnderAFittingHeaderAreRefusedAtTheFirstRecord
     } catch (const fs::filesystem_error& error) {
         GTEST_SKIP() << "this file system holds no sparse file of 2 GiB: " << error.what();
     }
+    const std::optional<std::uint64_t> before = bytesRead();
     expectRefused(file,
                   "El archivo " + file.string() +
                       " no es una tabla dBase válida: el registro 1 no empieza por una marca de "
                       "borrado",
                   "sparse file");
+    const std::optional<std::uint64_t> after = bytesRead();
+    if (before && after) {
+        EXPECT_LE(*after - *before, std::uint64_t{1} << 20) << "read past the first records";
+    }
 }
 
 // A file of `size` bytes that begins with `start` and holds NULs after it, as a sparse file reads.
