@@ -308,6 +308,83 @@ TEST_F(FallosImportacion, SolucDanada) {
     }
 }
 
+// SOLUC.DBF that is no table file: a pipe (Linux only, made by mkfifo), a link to /dev/zero,
+// or 2 GiB of NULs under a header that fits them. The import refuses it at once, naming table
+// and file. Each import runs in a child bounded in time, so one that blocks or reads through
+// the gigabytes fails the test instead of hanging it.
+TEST_F(FallosImportacion, SolucQueNoEsUnArchivoDeTabla) {
+    const fs::path archivo = unidad_.xtemp() / "SOLUC.DBF";
+    const std::string sana = bytesDe(solucEjemplo());
+    // The example's header claiming all the records 2 GiB hold, over a file of that size made
+    // of holes.
+    const auto nul = [&] {
+        const auto le16 = [&](std::size_t en) {
+            return std::size_t{static_cast<unsigned char>(sana[en])} |
+                   std::size_t{static_cast<unsigned char>(sana[en + 1])} << 8;
+        };
+        const std::size_t cabecera = le16(8);
+        const std::size_t registro = le16(10);
+        const std::size_t registros = ((std::size_t{2} << 30) - cabecera) / registro;
+        std::string bytes = sana.substr(0, cabecera);
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[4 + i] = static_cast<char>((registros >> (8 * i)) & 0xFF);
+        importar::prueba::escribirArchivo(archivo, bytes);
+        std::error_code error;
+        fs::resize_file(archivo, cabecera + registros * registro, error);
+        return !error;
+    };
+    const std::string noNormal =
+        "La tabla SOLUC (" + archivo.string() + ") no es un archivo normal";
+    const struct {
+        const char* nombre;
+        std::function<bool()> crear;  // false where the file system does not allow it
+        std::string mensaje;
+    } casos[] = {
+#ifdef __linux__
+        {"tubería", [&] { return ::mkfifo(archivo.c_str(), 0644) == 0; }, noNormal},
+#endif
+        {"enlace a /dev/zero",
+         [&] {
+             fs::create_symlink("/dev/zero", archivo);
+             return true;
+         },
+         noNormal},
+        {"2 GiB de NUL", nul,
+         "El archivo " + archivo.string() +
+             " no es una tabla dBase válida: el registro 1 no empieza por una marca de borrado"},
+    };
+    std::string omitidos;
+    for (const auto& caso : casos) {
+        fs::remove(archivo);
+        if (!caso.crear()) {
+            omitidos += std::string(" ") + caso.nombre;
+            continue;
+        }
+        const Final final = enHijo(
+            [&] {
+                std::string informe = "sin error";
+                try {
+                    importar();
+                } catch (const Error& error) {
+                    informe = error.what();
+                }
+                for (tables::TableComponent* tabla : importar::enOrden(tablas_)) {
+                    if (tabla->active()) informe += "|" + tabla->tableName() + " abierta";
+                }
+                return informe;
+            },
+            {}, 10);
+        EXPECT_EQ(final.senal, 0) << caso.nombre << ": la importación se quedó leyendo";
+        EXPECT_EQ(final.informe, caso.mensaje) << caso.nombre;
+        EXPECT_EQ(contenido(datos()), resultadoBueno_) << caso.nombre;
+        fs::remove(archivo);
+        importar::prueba::escribirArchivo(archivo, sana);
+        importar();
+        EXPECT_EQ(contenido(datos()), resultadoBueno_) << caso.nombre << ": la siguiente";
+    }
+    if (!omitidos.empty()) GTEST_SKIP() << "este sistema de archivos no permite:" << omitidos;
+}
+
 // 255 fields, the most a dBase header holds: the timetable's own and 243 more.
 TEST_F(FallosImportacion, SolucDeDoscientosCincuentaYCincoCampos) {
     const tables::Table soluc = solucEjemplo();
