@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <functional>
+#include <limits>
+#include <new>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -9,6 +16,7 @@
 #include "platform/error.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
+#include "tables/table_bytes.h"
 #include "tests/tables/hand_built_dbf.h"
 
 namespace toa::tables {
@@ -301,6 +309,112 @@ TEST(DbfReader, NeverReadsPastTheData) {
             } catch (const Error&) {
             }
         }
+    }
+}
+
+// A file of `size` bytes that begins with `start` and holds NULs after it, as a sparse file reads.
+// It counts the bytes it is asked for and refuses any past its end.
+class SparseBytes : public TableBytes {
+  public:
+    SparseBytes(std::string start, std::uint64_t size) : start_(std::move(start)), size_(size) {}
+    std::uint64_t size() const override { return size_; }
+    void read(std::uint64_t at, std::span<char> out) const override {
+        if (at > size_ || out.size() > size_ - at) throw Error("read past the end");
+        asked_ += out.size();
+        std::fill(out.begin(), out.end(), '\0');
+        if (at < start_.size()) start_.copy(out.data(), out.size(), static_cast<std::size_t>(at));
+    }
+    std::uint64_t asked() const { return asked_; }
+
+  private:
+    std::string start_;
+    std::uint64_t size_;
+    mutable std::uint64_t asked_ = 0;
+};
+
+// The process's address space bounded to what it uses now and `more` bytes, until destroyed: a
+// reservation for what a header claims fails to allocate instead of passing unseen.
+class AddressSpaceLimit {
+  public:
+    explicit AddressSpaceLimit(std::uint64_t more) {
+        ::getrlimit(RLIMIT_AS, &old_);
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        std::uint64_t kib = 0;
+        while (status >> key && key != "VmSize:")
+            status.ignore(std::numeric_limits<int>::max(), '\n');
+        if (!(status >> kib)) return;
+        rlimit bounded = old_;
+        bounded.rlim_cur = std::min<rlim_t>(old_.rlim_max, kib * 1024 + more);
+        active_ = ::setrlimit(RLIMIT_AS, &bounded) == 0;
+    }
+    ~AddressSpaceLimit() {
+        if (active_) ::setrlimit(RLIMIT_AS, &old_);
+    }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+    bool active() const { return active_; }
+
+  private:
+    rlimit old_{};
+    bool active_ = false;
+};
+
+// Headers that claim gigabytes or billions of records: the file's size is checked first, records
+// are judged as they are read, and room is taken only for the records seen.
+TEST(DbfReader, NeitherReadsNorKeepsMoreThanTheRecordsSeenSoFar) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any bound allows";
+#endif
+    // The header of a timetable of two fields (97 bytes, records of 8) claiming `count` records
+    // and the lengths given, followed by `valid` sound records.
+    const auto claiming = [](std::size_t count, std::size_t headerLength, std::size_t recordLength,
+                             std::size_t valid) {
+        HandBuiltDbf dbf;
+        dbf.fields = {{"PROF", 'C', 4}, {"DIA", 'N', 3}};
+        dbf.records.assign(valid, " AB    3");
+        dbf.endMarker = false;
+        dbf.claimedRecords = count;
+        dbf.claimedHeaderLength = headerLength;
+        dbf.claimedRecordLength = recordLength;
+        return dbf.bytes();
+    };
+    constexpr std::uint64_t kTwoGiB = std::uint64_t{2} << 30;
+    const std::size_t fitting = (kTwoGiB - 97) / 8;
+    const std::size_t longest = (kTwoGiB - 65535) / 65535;
+    const struct {
+        const char* what;
+        std::string start;
+        std::uint64_t size;
+        std::string reason;
+    } cases[] = {
+        {"four billion records claimed, one there", claiming(0xFFFFFFFF, 97, 8, 1), 105,
+         "está truncado o su número de registros (4294967295) no concuerda con su tamaño (105 "
+         "bytes)"},
+        {"2 GiB of NULs under a fitting header", claiming(fitting, 97, 8, 0), 97 + fitting * 8,
+         "el registro 1 no empieza por una marca de borrado"},
+        {"records past the first chunk, then NULs", claiming(fitting, 97, 8, 10000),
+         97 + fitting * 8, "el registro 10001 no empieza por una marca de borrado"},
+        {"the longest header and records, of NULs", claiming(longest, 65535, 65535, 0),
+         65535 + longest * 65535, "el registro 1 no empieza por una marca de borrado"},
+        {"records of one byte, four billion of them", claiming(0xFFFFFFFF, 97, 1, 0), 97,
+         "sus campos y la marca de borrado (8 bytes) no caben en el registro (1 bytes)"},
+    };
+    const AddressSpaceLimit limit(std::uint64_t{512} << 20);
+    if (!limit.active()) GTEST_SKIP() << "this system does not bound the address space";
+    for (const auto& c : cases) {
+        const SparseBytes bytes(c.start, c.size);
+        try {
+            readDbf(bytes, "/datos/SOLUC.DBF", "SOLUC");
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "El archivo /datos/SOLUC.DBF no es una tabla dBase válida: " + c.reason)
+                << c.what;
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << c.what << ": memory taken for what the header claims";
+        }
+        EXPECT_LE(bytes.asked(), std::uint64_t{1} << 20) << c.what << ": read past the first chunk";
     }
 }
 

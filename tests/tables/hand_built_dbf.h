@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct HandBuiltDbf {
     std::size_t backlink = 0;          // bytes after the field list's terminator (FoxPro: 263)
     std::size_t padding = 0;           // bytes of each record after its fields
     bool endMarker = true;
+    // What the header claims in place of what is there, as in a damaged or hostile file.
+    std::optional<std::size_t> claimedRecords;
+    std::optional<std::size_t> claimedHeaderLength;
+    std::optional<std::size_t> claimedRecordLength;
 
     std::size_t headerLength() const { return 32 + 32 * fields.size() + 1 + backlink; }
     std::size_t recordLength() const {
@@ -35,9 +40,9 @@ struct HandBuiltDbf {
         out[1] = 124;  // 2024-03-15
         out[2] = 3;
         out[3] = 15;
-        put(out, 4, records.size(), 4);
-        put(out, 8, headerLength(), 2);
-        put(out, 10, recordLength(), 2);
+        put(out, 4, claimedRecords.value_or(records.size()), 4);
+        put(out, 8, claimedHeaderLength.value_or(headerLength()), 2);
+        put(out, 10, claimedRecordLength.value_or(recordLength()), 2);
         out[28] = static_cast<char>(indexFlag);
         out[29] = 0x03;
         std::size_t offset = 1;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,6 +18,7 @@
 #include "tables/definitions.h"
 #include "tables/table_component.h"
 #include "tests/platform/scratch.h"
+#include "tests/tables/hand_built_dbf.h"
 
 namespace toa::tables {
 namespace {
@@ -44,6 +49,17 @@ std::string errorOf(const std::function<void()>& action) {
 
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// What this process has read from files so far, where the system tells (Linux).
+std::optional<std::uint64_t> bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return std::nullopt;
 }
 
 class ReplaceTable : public toa::testing::ScratchFolder {};
@@ -137,6 +153,14 @@ class Components : public toa::testing::ScratchFolder {
         fs::rename(folder_ / "SOLUC.DBF", folder_ / "Soluc.dbf");
     }
 
+    // What opening SOLUC through its component and reading its file each say.
+    static void expectRefused(const fs::path& file, const std::string& message, const char* what) {
+        TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
+        EXPECT_EQ(errorOf([&] { soluc.open(); }), message) << what;
+        EXPECT_FALSE(soluc.active()) << what;
+        EXPECT_EQ(errorOf([&] { readDbfFile(file); }), message) << what;
+    }
+
     static std::string walk(TableComponent& table) {
         std::string seen;
         for (table.first(); !table.eof(); table.next()) seen += table.fieldAsString("ASIG") + " ";
@@ -220,6 +244,60 @@ TEST_F(Components, ABrokenFileIsAnErrorNamingItAndLeavesTheComponentClosed) {
     EXPECT_TRUE(has(message, (folder_ / "SOLUC.DBF").string())) << message;
     EXPECT_FALSE(soluc.active());
     replaceTable(folder_, Table(SOLUC));  // the failed open holds nothing
+}
+
+// Neither the table's reader nor the re-create rule waits on a pipe or reads a device of the
+// table's name: ctest bounds these tests, so one that blocks fails.
+TEST_F(Components, OnlyARegularFileIsATable) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        fs::file_type type;
+    } cases[] = {
+#ifdef __linux__  // Linux only: a pipe in the file system, made by mkfifo
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         fs::file_type::fifo},
+#endif
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         fs::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = folder_ / "SOLUC.DBF";
+        c.make(file);
+        const std::string message =
+            "La tabla SOLUC (" + file.string() + ") no es un archivo normal";
+        expectRefused(file, message, c.what);
+        EXPECT_EQ(errorOf([&] { replaceTable(folder_, Table(SOLUC)); }), message) << c.what;
+        EXPECT_EQ(fs::symlink_status(file).type(), c.type) << c.what << ": not replaced";
+        fs::remove(file);
+    }
+}
+
+// 2 GiB of holes under a header that counts as many records as they hold: the first record read
+// refuses the file, and nothing past the first records is read.
+TEST_F(Components, GigabytesOfNulsUnderAFittingHeaderAreRefusedAtTheFirstRecord) {
+    testing::HandBuiltDbf dbf;
+    dbf.fields = {{"PROF", 'C', 4}, {"DIA", 'N', 3}};
+    dbf.endMarker = false;
+    const std::size_t count = ((std::size_t{2} << 30) - dbf.headerLength()) / dbf.recordLength();
+    dbf.claimedRecords = count;
+    const fs::path file = folder_ / "SOLUC.DBF";
+    write(file, dbf.bytes());
+    try {
+        fs::resize_file(file, dbf.headerLength() + count * dbf.recordLength());
+    } catch (const fs::filesystem_error& error) {
+        GTEST_SKIP() << "this file system holds no sparse file of 2 GiB: " << error.what();
+    }
+    const std::optional<std::uint64_t> before = bytesRead();
+    expectRefused(file,
+                  "El archivo " + file.string() +
+                      " no es una tabla dBase válida: el registro 1 no empieza por una marca de "
+                      "borrado",
+                  "sparse file");
+    const std::optional<std::uint64_t> after = bytesRead();
+    if (before && after) {
+        EXPECT_LE(*after - *before, std::uint64_t{1} << 20) << "read past the first records";
+    }
 }
 
 TEST_F(Components, AnOpenTableIsHeldForExclusiveUseInsideTheProcess) {
