@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "exchange/names.h"
 #include "import/bloque_resultado.h"
 #include "import/resolucion.h"
 #include "import/soluc.h"
@@ -43,22 +44,26 @@ class TablasAbiertas {
 xml::Node reemplazarSalidas(xml::Document& doc, const std::string& archivoXML) {
     xml::Node raiz = doc.documentElement();
     if (!raiz) throw Error("El documento " + archivoXML + " no tiene elemento raíz");
-    const xml::Node salidas = raiz.selectSingleNode("SALIDAS");
+    const xml::Node salidas = raiz.selectSingleNode(exchange::kSalidas);
     if (!salidas) {
         throw Error("El documento " + archivoXML +
                     " no tiene elemento SALIDAS: no es un documento de intercambio de Ardel");
     }
     raiz.removeChild(salidas);
-    raiz.appendChild(doc.createElement("SALIDAS"));
-    return raiz.selectSingleNode("SALIDAS");
+    raiz.appendChild(doc.createElement(exchange::kSalidas));
+    return raiz.selectSingleNode(exchange::kSalidas);
 }
 
 void escribirEstado(xml::ElementWriter& bloque, std::size_t profesores) {
-    bloque.open("ERROR");
-    escribirItem(bloque, "CN_ERROR", "0");
-    escribirItem(bloque, "TE_ERROR", "Servicio finalizado Correctamente");
-    escribirItem(bloque, "REGISTROS RECUPERADOS", std::to_string(profesores));
+    bloque.open(exchange::kError);
+    escribirItem(bloque, exchange::kCnError, "0");
+    escribirItem(bloque, exchange::kTeError, "Servicio finalizado Correctamente");
+    escribirItem(bloque, exchange::kRegistrosRecuperados, std::to_string(profesores));
     bloque.close();
+}
+
+std::string numerada(std::string_view entrada, std::size_t numero) {
+    return std::string(entrada) + std::to_string(numero);
 }
 
 // One entry per teacher, with one entry per timetabled session; returns the sessions written.
@@ -69,15 +74,15 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
     const std::size_t abrev = proft.fieldIndex("ABREV");
     std::size_t sesiones = 0;
     for (std::size_t profesor = 0; profesor < proft.recordCount(); ++profesor) {
-        abrirEntrada(bloque, "EMP_" + std::to_string(profesor + 1));
-        escribirItem(bloque, "X_EMPLEADO", proft.asString(profesor, xEmpleado));
-        escribirItem(bloque, "F_TOMAPOS", proft.asString(profesor, fTomapos));
+        abrirEntrada(bloque, numerada(exchange::kEntradaProfesor, profesor + 1));
+        escribirItem(bloque, exchange::kXEmpleado, proft.asString(profesor, xEmpleado));
+        escribirItem(bloque, exchange::kFTomapos, proft.asString(profesor, fTomapos));
 
         // Numbered without gaps: a row that is no session takes no number.
         std::size_t sesion = 0;
         for (const std::size_t fila : soluc.filasDe(proft.asString(profesor, abrev))) {
             if (!soluc.esSesion(fila)) continue;
-            abrirEntrada(bloque, "TRAMO_" + std::to_string(++sesion));
+            abrirEntrada(bloque, numerada(exchange::kEntradaSesion, ++sesion));
             escribirSesion(bloque, resolucion.resolver(soluc.fila(fila)));
             bloque.close();
         }
@@ -115,7 +120,7 @@ ImportSummary runImport(const std::string& archivoXML, TablasImportacion& tablas
 
     docXML.reset();
     // The input lists under SALIDAS are removed from the result: they are never held.
-    docXML.emplace().loadDropping(userPath(archivoXML), "SALIDAS");
+    docXML.emplace().loadDropping(userPath(archivoXML), exchange::kSalidas);
     const xml::Node bloque = reemplazarSalidas(*docXML, archivoXML);
     docXML->saveAppending(resumen.resultado, bloque, [&](xml::ElementWriter& escritor) {
         escribirEstado(escritor, tablas.wwTableProfesor.recordCount());
