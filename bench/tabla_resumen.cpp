@@ -24,7 +24,7 @@
 #include "exchange/exchange_document.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
-#include "tables/table_files.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ Fila medirEscala(const char* programa, int escala, int repeticiones) {
     for (const std::string_view nombre :
          {"ASIGNOMT", "ASIGNOMT2", "PROFT", "AULAT", "CURSOST", "GRUPOST", "ASIGT", "DIASHORAST"}) {
         tablas.push_back(
-            tamano(toa::tables::filesNamed(escuela.xtemp(), std::string(nombre) + ".DBF").at(0)));
+            tamano(toa::entriesNamed(escuela.xtemp(), std::string(nombre) + ".DBF").at(0)));
     }
     const fs::path bruto = escuela.raiz() / "bruto";
     fs::create_directories(bruto);

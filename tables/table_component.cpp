@@ -47,7 +47,7 @@ void TableComponent::open() {
     if (open_) return;
     const std::filesystem::path folder = mapWindowsPath(windowsFolder_);
     const std::string fileName = tableName_ + ".DBF";
-    const std::vector<std::filesystem::path> found = filesNamed(folder, fileName);
+    const std::vector<std::filesystem::path> found = entriesNamed(folder, fileName);
     if (found.empty())
         throw Error("No existe la tabla " + tableName_ + " (" + (folder / fileName).string() + ")");
     open_ = std::make_unique<Open>(found.front(), tableName_);
