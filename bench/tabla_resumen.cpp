@@ -15,13 +15,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/school_generator.h"
-#include "exchange/exchange_document.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
 #include "platform/paths.h"
@@ -64,11 +62,9 @@ int medido(int argc, char** argv) {
         for (int i = 4; i < argc; ++i) tamanos.push_back(std::stoul(argv[i]));
         escribir(argv[3], tamanos);
     } else if (que == "exportar") {
-        toa::exportar::runExport(toa::exchange::loadExchangeDocument(argv[3]));
+        toa::exportar::runExport(argv[3]);
     } else if (que == "importar") {
-        toa::importar::TablasImportacion tablas;
-        std::optional<toa::xml::Document> docXML;
-        toa::importar::runImport(argv[3], tablas, docXML);
+        toa::importar::runImport(argv[3]);
     } else {
         throw std::runtime_error("medición desconocida: " + que);
     }

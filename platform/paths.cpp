@@ -19,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kTablesFolder = "C:\\XTEMP";
+
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }

@@ -6,10 +6,6 @@
 
 namespace toa {
 
-// The folder of the timetabling program's tables, and the help file, as the system names them.
-inline constexpr std::string_view kTablesFolder = "C:\\XTEMP";
-inline constexpr std::string_view kTablesFolderLower = "c:\\xtemp";
-
 // Drive C: and the current drive off Windows: $WINEPREFIX/drive_c, or ~/.wine/drive_c.
 std::filesystem::path driveRoot();
 
@@ -39,8 +35,9 @@ std::filesystem::path userPath(std::string_view path);
 // path never does. Both runs start with this test ("No existe archivo").
 bool namesExistingFile(std::string_view path);
 
-// C:\XTEMP on the local file system; an Error naming it when the folder does not exist. The
-// program never creates it.
+// The folder of the timetabling program's tables, C:\XTEMP, on the local file system: the one
+// folder that both runs, the file dialog and the tests use, resolved once by each. An Error
+// naming it when the folder does not exist; the program never creates it.
 std::filesystem::path tablesFolder();
 
 }  // namespace toa

@@ -36,8 +36,8 @@ struct TableComponent::Open {
     bool atEnd = true;
 };
 
-TableComponent::TableComponent(std::string windowsFolder, std::string tableName)
-    : windowsFolder_(std::move(windowsFolder)), tableName_(std::move(tableName)) {}
+TableComponent::TableComponent(std::filesystem::path folder, std::string tableName)
+    : folder_(std::move(folder)), tableName_(std::move(tableName)) {}
 
 TableComponent::~TableComponent() = default;
 TableComponent::TableComponent(TableComponent&&) noexcept = default;
@@ -45,11 +45,11 @@ TableComponent& TableComponent::operator=(TableComponent&&) noexcept = default;
 
 void TableComponent::open() {
     if (open_) return;
-    const std::filesystem::path folder = mapWindowsPath(windowsFolder_);
     const std::string fileName = tableName_ + ".DBF";
-    const std::vector<std::filesystem::path> found = entriesNamed(folder, fileName);
+    const std::vector<std::filesystem::path> found = entriesNamed(folder_, fileName);
     if (found.empty())
-        throw Error("No existe la tabla " + tableName_ + " (" + (folder / fileName).string() + ")");
+        throw Error("No existe la tabla " + tableName_ + " (" + (folder_ / fileName).string() +
+                    ")");
     open_ = std::make_unique<Open>(found.front(), tableName_);
     open_->first();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +16,8 @@ namespace toa::tables {
 
 class TableComponent {
   public:
-    // `windowsFolder` as the system names it ("c:\xtemp"), `tableName` without extension.
-    TableComponent(std::string windowsFolder, std::string tableName);
+    // `folder` on the local file system (tablesFolder()), `tableName` without extension.
+    TableComponent(std::filesystem::path folder, std::string tableName);
     ~TableComponent();
     TableComponent(TableComponent&&) noexcept;
     TableComponent& operator=(TableComponent&&) noexcept;
@@ -56,7 +57,7 @@ class TableComponent {
     // The open table; Error naming it when it is closed.
     Open& state() const;
 
-    std::string windowsFolder_;
+    std::filesystem::path folder_;
     std::string tableName_;
     std::unique_ptr<Open> open_;
 };

@@ -149,7 +149,7 @@ class Components : public toa::testing::ScratchFolder {
 
 TEST_F(Components, WalkAndFilterTheRowsOfTheTable) {
     writeSolution();
-    TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
+    TableComponent soluc(tablesFolder(), "SOLUC");
     EXPECT_FALSE(soluc.active());
     soluc.open();
     soluc.open();  // no further effect
@@ -193,7 +193,7 @@ TEST_F(Components, WalkAndFilterTheRowsOfTheTable) {
 }
 
 TEST_F(Components, AMissingTableIsAnErrorNamingTableAndPath) {
-    TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
+    TableComponent soluc(tablesFolder(), "SOLUC");
     const std::string message = errorOf([&] { soluc.open(); });
     EXPECT_TRUE(has(message, "SOLUC") && has(message, (folder_ / "SOLUC.DBF").string())) << message;
     EXPECT_FALSE(soluc.active());
@@ -203,7 +203,7 @@ TEST_F(Components, ADayStoredAsTextReadsAsAnIntegerOrEndsInAClearError) {
     Table soluc("SOLUC", {{"PROF", 'C', 4}, {"DIA", 'C', 3}});
     for (const char* day : {"3", " 12", "x"}) soluc.setString(soluc.append(), 1, day);
     replaceTable(folder_, soluc);
-    TableComponent component(std::string(kTablesFolderLower), "SOLUC");
+    TableComponent component(tablesFolder(), "SOLUC");
     component.open();
     EXPECT_EQ(component.fieldAsInteger("DIA"), 3);
     component.next();
@@ -215,7 +215,7 @@ TEST_F(Components, ADayStoredAsTextReadsAsAnIntegerOrEndsInAClearError) {
 
 TEST_F(Components, ABrokenFileIsAnErrorNamingItAndLeavesTheComponentClosed) {
     write(folder_ / "SOLUC.DBF", "not a table");
-    TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
+    TableComponent soluc(tablesFolder(), "SOLUC");
     const std::string message = errorOf([&] { soluc.open(); });
     EXPECT_TRUE(has(message, (folder_ / "SOLUC.DBF").string())) << message;
     EXPECT_FALSE(soluc.active());
@@ -224,8 +224,8 @@ TEST_F(Components, ABrokenFileIsAnErrorNamingItAndLeavesTheComponentClosed) {
 
 TEST_F(Components, AnOpenTableIsHeldForExclusiveUseInsideTheProcess) {
     writeSolution();
-    TableComponent first(std::string(kTablesFolderLower), "SOLUC");
-    TableComponent second(std::string(kTablesFolderLower), "SOLUC");
+    TableComponent first(tablesFolder(), "SOLUC");
+    TableComponent second(tablesFolder(), "SOLUC");
     first.open();
     EXPECT_TRUE(has(errorOf([&] { second.open(); }), "La tabla SOLUC está en uso"));
     EXPECT_TRUE(has(errorOf([&] { replaceTable(folder_, Table(SOLUC)); }), "en uso"));
@@ -245,7 +245,7 @@ TEST_F(Components, AnotherProcessCannotHaveATableThatIsOpen) {
     if (child == 0) {
         char state = 'n';
         try {
-            TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
+            TableComponent soluc(tablesFolder(), "SOLUC");
             soluc.open();
             state = 'y';
             (void)!::write(ready[1], &state, 1);
@@ -259,7 +259,7 @@ TEST_F(Components, AnotherProcessCannotHaveATableThatIsOpen) {
     ASSERT_EQ(::read(ready[0], &state, 1), 1);
     EXPECT_EQ(state, 'y') << "the other process opened the table";
 
-    TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
+    TableComponent soluc(tablesFolder(), "SOLUC");
     const std::string message = errorOf([&] { soluc.open(); });
     EXPECT_TRUE(has(message, "La tabla SOLUC está en uso por otro programa")) << message;
     EXPECT_TRUE(has(errorOf([&] { replaceTable(folder_, Table(SOLUC)); }), "en uso"));
