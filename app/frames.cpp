@@ -1,10 +1,9 @@
 #include "app/frames.h"
 
 #include <exception>
-#include <filesystem>
 
-#include "exchange/exchange_document.h"
 #include "export/export_run.h"
+#include "import/import_run.h"
 #include "platform/paths.h"
 
 namespace toa::app {
@@ -51,27 +50,24 @@ FrameEnd framed(WindowState& state, Dialogs& dialogs, const std::function<void()
 
 RunBodies RunBodies::real() {
     return {
-        [](const xml::Document& docXML) { exportar::runExport(docXML); },
-        [](const std::string& archivoXML, importar::TablasImportacion& tablas,
-           std::optional<xml::Document>& docXML) {
-            importar::runImport(archivoXML, tablas, docXML);
+        [](const std::string& archivoXML, const std::function<void()>& onLoaded) {
+            exportar::runExport(archivoXML, onLoaded);
         },
+        [](const std::string& archivoXML) { importar::runImport(archivoXML); },
     };
 }
 
 FrameEnd exportFrame(WindowState& state, Dialogs& dialogs, const RunBodies& bodies) {
     return framed(state, dialogs, [&] {
-        state.DocXML.reset();
-        state.DocXML.emplace(exchange::loadExchangeDocument(userPath(state.ArchivoXML)));
-        WaitCursor wait(dialogs);
-        bodies.exportSteps(*state.DocXML);
+        std::optional<WaitCursor> wait;
+        bodies.exportRun(state.ArchivoXML, [&] { wait.emplace(dialogs); });
     });
 }
 
 FrameEnd importFrame(WindowState& state, Dialogs& dialogs, const RunBodies& bodies) {
     return framed(state, dialogs, [&] {
-        WaitCursor wait(dialogs);
-        bodies.importBody(state.ArchivoXML, state.tablas, state.DocXML);
+        const WaitCursor wait(dialogs);
+        bodies.importRun(state.ArchivoXML);
     });
 }
 

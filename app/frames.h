@@ -5,26 +5,20 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/xml_document.h"
-#include "import/import_run.h"
-
 // The frame of a run: choosing and checking the exchange document, the wait cursor, the result
 // code and the closing message. The runs themselves live in export/ and import/.
 namespace toa::app {
 
-// What lives as long as the window.
+// What lives as long as the window. The runs own their tables and document: nothing of a run
+// outlives it but the result code.
 struct WindowState {
     // Full path of the exchange document, as the file dialog gave it; set only when the user
     // confirms the dialog, and kept between runs.
     std::string ArchivoXML;
-    // The document of the latest run that found its file.
-    std::optional<xml::Document> DocXML;
     // 2 in host mode (the number of parameters), else 0.
     std::int32_t ModoHost = 0;
     // 0 nothing completed, 1 a run completed, -1 the document was missing in host mode.
     std::int32_t ResultadoTransformacion = 0;
-    // The nine table components; every import run opens and closes them.
-    importar::TablasImportacion tablas;
 
     bool hostMode() const { return ModoHost == 2; }
 };
@@ -42,22 +36,23 @@ class Dialogs {
     virtual void setWaitCursor(bool wait) = 0;
 };
 
-// The bodies the frames call; by default the real export and import runs.
+// The runs the frames call, on the document the user chose; by default the real export and
+// import runs. The export calls `onLoaded` once its document has loaded, before any table is
+// touched.
 struct RunBodies {
-    std::function<void(const xml::Document& docXML)> exportSteps;
-    std::function<void(const std::string& archivoXML, importar::TablasImportacion& tablas,
-                       std::optional<xml::Document>& docXML)>
-        importBody;
+    std::function<void(const std::string& archivoXML, const std::function<void()>& onLoaded)>
+        exportRun;
+    std::function<void(const std::string& archivoXML)> importRun;
 
     static RunBodies real();
 };
 
 enum class FrameEnd { missingDocument, completed, failed };
 
-// BExportarClick: the document is loaded before the wait cursor, so a document that does not
-// parse stops the run with its message before any table is touched.
+// BExportarClick: the wait cursor comes on once the run has loaded the document, so a document
+// that does not parse stops the run with its message before any table is touched.
 FrameEnd exportFrame(WindowState& state, Dialogs& dialogs, const RunBodies& bodies);
-// BImportarClick: the import body loads the document itself, under the wait cursor.
+// BImportarClick: the whole run under the wait cursor.
 FrameEnd importFrame(WindowState& state, Dialogs& dialogs, const RunBodies& bodies);
 
 // In host mode the window closes after a completed run and after a missing document, once the

@@ -32,9 +32,10 @@ QtDialogs::QtDialogs() {
     OpenDialogXML.setOption(QFileDialog::DontUseNativeDialog);
     try {
         OpenDialogXML.setDirectory(
-            QString::fromStdU16String(mapWindowsPath("c:\\xtemp\\ardel").u16string()));
+            QString::fromStdU16String(entryNamed(tablesFolder(), "ardel").u16string()));
     } catch (const std::exception&) {
-        // Without a home folder there is no drive C:; the dialog opens where the program runs.
+        // Without C:\XTEMP (or a home folder for drive C:) the dialog opens where the program
+        // runs.
     }
 }
 

@@ -1,9 +1,11 @@
 // The export of the large synthetic school, in process time: the eight tables built in memory,
-// and the whole run that also writes them into C:\XTEMP of a drive of its own.
+// and the whole run from the document's file that also writes them into C:\XTEMP of a drive of
+// its own.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/school_generator.h"
@@ -35,6 +37,13 @@ class Unidad {
         fs::remove_all(prefijo_, ignorado);
     }
 
+    // The school's document written on the drive, as the run takes it.
+    std::string documento(int escala) const {
+        const fs::path archivo = prefijo_ / "escuela.xml";
+        std::ofstream(archivo, std::ios::binary) << toa::bench::schoolDocument(escala);
+        return archivo.string();
+    }
+
   private:
     fs::path prefijo_;
 };
@@ -54,10 +63,10 @@ void TablasEnMemoria(benchmark::State& state) {
 }
 
 void ExportacionCompleta(benchmark::State& state) {
-    const toa::xml::Document doc = escuela(static_cast<int>(state.range(0)));
     const Unidad unidad;
+    const std::string documento = unidad.documento(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const toa::exportar::ExportSummary resumen = toa::exportar::runExport(doc);
+        const toa::exportar::ExportSummary resumen = toa::exportar::runExport(documento);
         benchmark::DoNotOptimize(&resumen);
     }
 }

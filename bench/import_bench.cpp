@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,9 +58,7 @@ double importarEnUnProceso(const Escuela& preparada) {
     const pid_t hijo = ::fork();
     if (hijo == 0) {
         try {
-            toa::importar::TablasImportacion tablas;
-            std::optional<toa::xml::Document> docXML;
-            toa::importar::runImport(preparada.documento(), tablas, docXML);
+            toa::importar::runImport(preparada.documento());
         } catch (...) {
             ::_exit(1);
         }

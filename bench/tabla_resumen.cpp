@@ -15,16 +15,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/school_generator.h"
-#include "exchange/exchange_document.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
-#include "tables/table_files.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -64,11 +62,9 @@ int medido(int argc, char** argv) {
         for (int i = 4; i < argc; ++i) tamanos.push_back(std::stoul(argv[i]));
         escribir(argv[3], tamanos);
     } else if (que == "exportar") {
-        toa::exportar::runExport(toa::exchange::loadExchangeDocument(argv[3]));
+        toa::exportar::runExport(argv[3]);
     } else if (que == "importar") {
-        toa::importar::TablasImportacion tablas;
-        std::optional<toa::xml::Document> docXML;
-        toa::importar::runImport(argv[3], tablas, docXML);
+        toa::importar::runImport(argv[3]);
     } else {
         throw std::runtime_error("medición desconocida: " + que);
     }
@@ -157,7 +153,7 @@ Fila medirEscala(const char* programa, int escala, int repeticiones) {
     for (const std::string_view nombre :
          {"ASIGNOMT", "ASIGNOMT2", "PROFT", "AULAT", "CURSOST", "GRUPOST", "ASIGT", "DIASHORAST"}) {
         tablas.push_back(
-            tamano(toa::tables::filesNamed(escuela.xtemp(), std::string(nombre) + ".DBF").at(0)));
+            tamano(toa::entriesNamed(escuela.xtemp(), std::string(nombre) + ".DBF").at(0)));
     }
     const fs::path bruto = escuela.raiz() / "bruto";
     fs::create_directories(bruto);

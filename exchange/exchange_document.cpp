@@ -14,12 +14,15 @@ std::vector<xml::Node> entryNodes(const xml::Document& doc, std::string_view lis
     if (listName.find('"') != std::string_view::npos) {
         throw Error("El nombre de lista «" + std::string(listName) + "» no es válido");
     }
-    return doc.selectNodes("/SERVICIO/SALIDAS/listasal[@seq=\"" + std::string(listName) +
-                           "\"]/listasal");
+    // /SERVICIO/SALIDAS/listasal[@seq="name"]/listasal
+    const std::string lista(kListasal);
+    const std::string listas = "/" + std::string(kServicio) + "/" + std::string(kSalidas) + "/";
+    return doc.selectNodes(listas + lista + "[@" + std::string(kSeq) + "=\"" +
+                           std::string(listName) + "\"]/" + lista);
 }
 
 std::vector<xml::Node> items(const xml::Node& entry) {
-    return entry.selectNodes("salida");
+    return entry.selectNodes(kSalida);
 }
 
 // Trimmed while still Unicode text, then converted to 8-bit text.
@@ -55,7 +58,7 @@ std::vector<Interval> readIntervals(const xml::Document& doc) {
             {"ORDEN", &interval.orden},
         }};
         for (const xml::Node& item : items(entryNode)) {
-            const std::optional<std::string> dato = item.attribute("dato");
+            const std::optional<std::string> dato = item.attribute(kDato);
             if (!dato) continue;
             // The name is compared exactly as written: neither trimmed nor folded.
             const std::string name = ansiFromUtf8(*dato);
@@ -70,7 +73,7 @@ std::vector<Interval> readIntervals(const xml::Document& doc) {
 xml::Document loadExchangeDocument(const std::filesystem::path& path) {
     xml::Document doc;
     // The export only reads it: the layout between elements is not kept, the items' texts are.
-    doc.load(path, {.mode = xml::ParseOptions::ForReading, .element = "salida"});
+    doc.load(path, {.mode = xml::ParseOptions::ForReading, .element = std::string(kSalida)});
     return doc;
 }
 

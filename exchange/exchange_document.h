@@ -5,18 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/names.h"
 #include "exchange/xml_document.h"
 
 // The exchange document of the administration system: its lists, entries and items.
 namespace toa::exchange {
-
-inline constexpr std::string_view kMaterias = "MATERIAS";
-inline constexpr std::string_view kTareas = "TAREAS";
-inline constexpr std::string_view kProfesores = "PROFESORES";
-inline constexpr std::string_view kAulas = "AULAS";
-inline constexpr std::string_view kCursos = "CURSOS";
-inline constexpr std::string_view kGrupos = "GRUPOS";
-inline constexpr std::string_view kIntervalos = "INTERVALOS";
 
 // One entry of a list: its item values in order, each trimmed and converted to 8-bit text.
 struct Entry {

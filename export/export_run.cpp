@@ -45,9 +45,15 @@ void writeExportTables(const std::filesystem::path& folder, const ExportTables& 
     tables::replaceTables(folder, enOrden(tablas));
 }
 
-ExportSummary runExport(const xml::Document& docXML) {
-    const std::filesystem::path folder = tablesFolder();
-    const ExportTables tablas = buildExportTables(docXML);
+ExportSummary runExport(const std::string& archivoXML, const std::function<void()>& onLoaded) {
+    std::filesystem::path folder;
+    const ExportTables tablas = [&] {
+        // The document is let go once the tables are built: they are written without it.
+        const xml::Document docXML = exchange::loadExchangeDocument(userPath(archivoXML));
+        if (onLoaded) onLoaded();
+        folder = tablesFolder();
+        return buildExportTables(docXML);
+    }();
     writeExportTables(folder, tablas);
     ExportSummary resumen;
     for (const tables::Table* tabla : enOrden(tablas)) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +35,11 @@ void writeExportTables(const std::filesystem::path& folder, const ExportTables& 
 // Table name and row count, in the order written.
 using ExportSummary = std::vector<std::pair<std::string, std::size_t>>;
 
-// The whole run on a loaded document: build, then write into C:\XTEMP (an Error naming the
-// folder when it is missing). A run that fails changes no file.
-ExportSummary runExport(const xml::Document& docXML);
+// The run on the exchange document `archivoXML` (an existing file, as the user named it): loaded
+// (a document that does not parse raises an Error naming the file, and no table is touched), then
+// `onLoaded` is called, then the eight tables are built and written into C:\XTEMP (an Error
+// naming the folder when it is missing). The document and the tables live for this call only. A
+// run that fails changes no file.
+ExportSummary runExport(const std::string& archivoXML, const std::function<void()>& onLoaded = {});
 
 }  // namespace toa::exportar

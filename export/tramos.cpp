@@ -62,9 +62,10 @@ tables::Table CrearTramos(const xml::Document& docXML) {
             const std::string minutos = std::to_string(minutosDelDia(hasta) - inicio);
             const std::string hora = std::to_string(tramo);
             for (int dia = 1; dia <= kDias; ++dia) {
+                const std::string diaTexto = std::to_string(dia);
                 Fila(DIASHORAST)
-                    .texto("DIHO", std::to_string(dia) + hora)
-                    .texto("DIA", std::to_string(dia))
+                    .texto("DIHO", tables::claveDiho(diaTexto, tramo))
+                    .texto("DIA", diaTexto)
                     .texto("HORA", hora)
                     .texto("TEXTOHOR", intervalo->nombre)
                     .texto("CODDIHO", intervalo->codigoArdel)

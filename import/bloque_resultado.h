@@ -3,8 +3,8 @@
 
 #include "exchange/xml_document.h"
 
-// The elements of the result block: entries ("listasal" with "seq") and items ("salida" with
-// "dato" and a text), as the administration system reads them back. They are written straight
+// The elements of the result block: entries and items as the exchange document has them
+// (exchange/names.h), which the administration system reads back. They are written straight
 // into the result document as the run produces them.
 namespace toa::importar {
 

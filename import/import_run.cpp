@@ -1,64 +1,88 @@
 #include "import/import_run.h"
 
+#include <array>
 #include <string>
+#include <utility>
 
+#include "exchange/names.h"
 #include "import/bloque_resultado.h"
-#include "import/resolucion.h"
 #include "import/soluc.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "tables/table_component.h"
 
 namespace toa::importar {
 namespace {
 
+namespace fs = std::filesystem;
 using tables::Table;
+using tables::TableComponent;
 
-// The tables stay open only while the run reads them and are closed however it ends, so that
-// the timetabling program, and the next run, can have them again.
-class TablasAbiertas {
+// The nine table components of the window, opened for exclusive use in this order for one run
+// and closed in the same order when it ends, however it ends, so that the timetabling program,
+// and the next run, can have them again.
+class TablasImportacion {
   public:
-    explicit TablasAbiertas(TablasImportacion& tablas) : tablas_(tablas) {
-        try {
-            for (tables::TableComponent* tabla : enOrden(tablas_)) tabla->open();
-        } catch (...) {
-            cerrar();
-            throw;
-        }
+    explicit TablasImportacion(const fs::path& carpeta)
+        : wwTableSoluc(carpeta, "SOLUC"),
+          wwTableGrupos(carpeta, "GRUPOST"),
+          wwTableCursos(carpeta, "CURSOST"),
+          wwTableProfesor(carpeta, "PROFT"),
+          wwTableAulas(carpeta, "AULAT"),
+          wwTableNomAsg(carpeta, "ASIGNOMT"),
+          wwTableNOMASG2(carpeta, "ASIGNOMT2"),
+          wwTableTramos(carpeta, "DIASHORAST"),
+          wwTableAsig(carpeta, "ASIGT") {
+        // When one fails to open, those opened before it close as the members are destroyed.
+        for (TableComponent* tabla : enOrden()) tabla->open();
     }
-    ~TablasAbiertas() { cerrar(); }
-    TablasAbiertas(const TablasAbiertas&) = delete;
-    TablasAbiertas& operator=(const TablasAbiertas&) = delete;
+    ~TablasImportacion() {
+        for (TableComponent* tabla : enOrden()) tabla->close();
+    }
+    TablasImportacion(const TablasImportacion&) = delete;
+    TablasImportacion& operator=(const TablasImportacion&) = delete;
+
+    TablasLeidas leidas() const {
+        return {.PROFT = wwTableProfesor.table(),
+                .SOLUC = wwTableSoluc.table(),
+                .busqueda = {
+                    .asigt = wwTableAsig.table(),
+                    .asignomt = wwTableNomAsg.table(),
+                    .grupost = wwTableGrupos.table(),
+                    .asignomt2 = wwTableNOMASG2.table(),
+                    .diashorast = wwTableTramos.table(),
+                    .aulat = wwTableAulas.table(),
+                }};
+    }
 
   private:
-    void cerrar() {
-        for (tables::TableComponent* tabla : enOrden(tablas_)) tabla->close();
+    std::array<TableComponent*, 9> enOrden() {
+        return {&wwTableSoluc,  &wwTableGrupos,  &wwTableCursos, &wwTableProfesor, &wwTableAulas,
+                &wwTableNomAsg, &wwTableNOMASG2, &wwTableTramos, &wwTableAsig};
     }
 
-    TablasImportacion& tablas_;
+    TableComponent wwTableSoluc;
+    TableComponent wwTableGrupos;
+    // Never read: held so that the timetabling program cannot change CURSOST during the run.
+    TableComponent wwTableCursos;
+    TableComponent wwTableProfesor;
+    TableComponent wwTableAulas;
+    TableComponent wwTableNomAsg;
+    TableComponent wwTableNOMASG2;
+    TableComponent wwTableTramos;
+    TableComponent wwTableAsig;
 };
 
-// Removes the first SALIDAS with the input lists and appends a new empty one last; returns the
-// element the result block goes into: the first SALIDAS left, which is the new one unless the
-// document had several.
-xml::Node reemplazarSalidas(xml::Document& doc, const std::string& archivoXML) {
-    xml::Node raiz = doc.documentElement();
-    if (!raiz) throw Error("El documento " + archivoXML + " no tiene elemento raíz");
-    const xml::Node salidas = raiz.selectSingleNode("SALIDAS");
-    if (!salidas) {
-        throw Error("El documento " + archivoXML +
-                    " no tiene elemento SALIDAS: no es un documento de intercambio de Ardel");
-    }
-    raiz.removeChild(salidas);
-    raiz.appendChild(doc.createElement("SALIDAS"));
-    return raiz.selectSingleNode("SALIDAS");
+void escribirEstado(xml::ElementWriter& bloque, std::size_t profesores) {
+    bloque.open(exchange::kError);
+    escribirItem(bloque, exchange::kCnError, "0");
+    escribirItem(bloque, exchange::kTeError, "Servicio finalizado Correctamente");
+    escribirItem(bloque, exchange::kRegistrosRecuperados, std::to_string(profesores));
+    bloque.close();
 }
 
-void escribirEstado(xml::ElementWriter& bloque, std::size_t profesores) {
-    bloque.open("ERROR");
-    escribirItem(bloque, "CN_ERROR", "0");
-    escribirItem(bloque, "TE_ERROR", "Servicio finalizado Correctamente");
-    escribirItem(bloque, "REGISTROS RECUPERADOS", std::to_string(profesores));
-    bloque.close();
+std::string numerada(std::string_view entrada, std::size_t numero) {
+    return std::string(entrada) + std::to_string(numero);
 }
 
 // One entry per teacher, with one entry per timetabled session; returns the sessions written.
@@ -69,15 +93,15 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
     const std::size_t abrev = proft.fieldIndex("ABREV");
     std::size_t sesiones = 0;
     for (std::size_t profesor = 0; profesor < proft.recordCount(); ++profesor) {
-        abrirEntrada(bloque, "EMP_" + std::to_string(profesor + 1));
-        escribirItem(bloque, "X_EMPLEADO", proft.asString(profesor, xEmpleado));
-        escribirItem(bloque, "F_TOMAPOS", proft.asString(profesor, fTomapos));
+        abrirEntrada(bloque, numerada(exchange::kEntradaProfesor, profesor + 1));
+        escribirItem(bloque, exchange::kXEmpleado, proft.asString(profesor, xEmpleado));
+        escribirItem(bloque, exchange::kFTomapos, proft.asString(profesor, fTomapos));
 
         // Numbered without gaps: a row that is no session takes no number.
         std::size_t sesion = 0;
         for (const std::size_t fila : soluc.filasDe(proft.asString(profesor, abrev))) {
             if (!soluc.esSesion(fila)) continue;
-            abrirEntrada(bloque, "TRAMO_" + std::to_string(++sesion));
+            abrirEntrada(bloque, numerada(exchange::kEntradaSesion, ++sesion));
             escribirSesion(bloque, resolucion.resolver(soluc.fila(fila)));
             bloque.close();
         }
@@ -89,41 +113,51 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
 
 }  // namespace
 
-std::array<tables::TableComponent*, 9> enOrden(TablasImportacion& tablas) {
-    return {&tablas.wwTableSoluc,    &tablas.wwTableGrupos, &tablas.wwTableCursos,
-            &tablas.wwTableProfesor, &tablas.wwTableAulas,  &tablas.wwTableNomAsg,
-            &tablas.wwTableNOMASG2,  &tablas.wwTableTramos, &tablas.wwTableAsig};
+ResultadoImportacion buildImportResult(xml::Document documento, std::string_view nombre) {
+    xml::Node raiz = documento.documentElement();
+    if (!raiz) throw Error("El documento " + std::string(nombre) + " no tiene elemento raíz");
+    const xml::Node salidas = raiz.selectSingleNode(exchange::kSalidas);
+    if (!salidas) {
+        throw Error("El documento " + std::string(nombre) +
+                    " no tiene elemento SALIDAS: no es un documento de intercambio de Ardel");
+    }
+    raiz.removeChild(salidas);
+    raiz.appendChild(documento.createElement(exchange::kSalidas));
+    const xml::Node bloque = raiz.selectSingleNode(exchange::kSalidas);
+    return {std::move(documento), bloque};
 }
 
-ImportSummary runImport(const std::string& archivoXML, TablasImportacion& tablas,
-                        std::optional<xml::Document>& docXML) {
+ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLeidas& tablas,
+                                const DestinoResultado& destino) {
+    const Soluc soluc(tablas.SOLUC);
+    const Resolucion resolucion(tablas.busqueda);
     ImportSummary resumen;
-    resumen.resultado = userPath(nombreResultado(archivoXML));
-    // The block is written into the result file as the tables are read, so they stay open until
-    // the file is complete; they are closed however the run ends.
-    const TablasAbiertas abiertas(tablas);
-    const Table& proft = tablas.wwTableProfesor.table();
-    const Soluc soluc(tablas.wwTableSoluc.table());
-    const Resolucion resolucion(TablasBusqueda{
-        .asigt = tablas.wwTableAsig.table(),
-        .asignomt = tablas.wwTableNomAsg.table(),
-        .grupost = tablas.wwTableGrupos.table(),
-        .asignomt2 = tablas.wwTableNOMASG2.table(),
-        .diashorast = tablas.wwTableTramos.table(),
-        .aulat = tablas.wwTableAulas.table(),
-    });
-
-    docXML.reset();
-    // The input lists under SALIDAS are removed from the result: they are never held.
-    docXML.emplace().load(userPath(archivoXML),
-                          {.mode = xml::ParseOptions::DroppingChild, .element = "SALIDAS"});
-    const xml::Node bloque = reemplazarSalidas(*docXML, archivoXML);
-    docXML->saveAppending(resumen.resultado, bloque, [&](xml::ElementWriter& escritor) {
-        escribirEstado(escritor, tablas.wwTableProfesor.recordCount());
-        resumen.sesiones = escribirProfesores(escritor, proft, soluc, resolucion);
-    });
-    resumen.profesores = proft.recordCount();
+    resumen.profesores = tablas.PROFT.recordCount();
+    const auto escribirBloque = [&](xml::ElementWriter& bloque) {
+        escribirEstado(bloque, resumen.profesores);
+        resumen.sesiones = escribirProfesores(bloque, tablas.PROFT, soluc, resolucion);
+    };
+    if (const fs::path* archivo = std::get_if<fs::path>(&destino)) {
+        resultado.documento.saveAppending(*archivo, resultado.bloque, escribirBloque);
+        resumen.resultado = *archivo;
+    } else {
+        *std::get<std::string*>(destino) =
+            resultado.documento.serializeAppending(resultado.bloque, escribirBloque);
+    }
     return resumen;
+}
+
+ImportSummary runImport(const std::string& archivoXML) {
+    const fs::path destino = userPath(nombreResultado(archivoXML));
+    // The block is written into the result file as the tables are read, so they stay open until
+    // the file is complete.
+    const TablasImportacion tablas(tablesFolder());
+    xml::Document documento;
+    // The input lists under SALIDAS are removed from the result: they are never held.
+    documento.load(userPath(archivoXML), {.mode = xml::ParseOptions::DroppingChild,
+                                          .element = std::string(exchange::kSalidas)});
+    ResultadoImportacion resultado = buildImportResult(std::move(documento), archivoXML);
+    return writeImportResult(resultado, tablas.leidas(), destino);
 }
 
 }  // namespace toa::importar

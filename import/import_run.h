@@ -1,35 +1,27 @@
 #pragma once
-#include <array>
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "exchange/xml_document.h"
-#include "tables/table_component.h"
+#include "import/resolucion.h"
+#include "tables/dbase_table.h"
 
 // The import run: the timetable SOLUC back into the administration system's keys.
 namespace toa::importar {
 
-// The nine table components of the window, bound to "c:\xtemp"; every run opens them itself,
-// in this order, and closes them at its end, also when it fails.
-struct TablasImportacion {
-    tables::TableComponent wwTableSoluc{"c:\\xtemp", "SOLUC"};
-    tables::TableComponent wwTableGrupos{"c:\\xtemp", "GRUPOST"};
-    tables::TableComponent wwTableCursos{"c:\\xtemp", "CURSOST"};
-    tables::TableComponent wwTableProfesor{"c:\\xtemp", "PROFT"};
-    tables::TableComponent wwTableAulas{"c:\\xtemp", "AULAT"};
-    tables::TableComponent wwTableNomAsg{"c:\\xtemp", "ASIGNOMT"};
-    tables::TableComponent wwTableNOMASG2{"c:\\xtemp", "ASIGNOMT2"};
-    tables::TableComponent wwTableTramos{"c:\\xtemp", "DIASHORAST"};
-    tables::TableComponent wwTableAsig{"c:\\xtemp", "ASIGT"};
+// The tables the result block is read from, as the run has read them: the teachers, the
+// timetable and the six lookup tables.
+struct TablasLeidas {
+    const tables::Table& PROFT;
+    const tables::Table& SOLUC;
+    TablasBusqueda busqueda;
 };
 
-// The nine components in the order the run opens them, and closes them.
-std::array<tables::TableComponent*, 9> enOrden(TablasImportacion& tablas);
-
 struct ImportSummary {
-    std::filesystem::path resultado;  // the result document written
+    std::filesystem::path resultado;  // the result document written; empty for a string
     std::size_t profesores = 0;       // teacher entries
     std::size_t sesiones = 0;         // session entries
 };
@@ -38,15 +30,34 @@ struct ImportSummary {
 // off Windows, '/'. 'C:\datos\centro.xml' gives 'C:\datos\ResultadoOrbetacentro.xml'.
 std::string nombreResultado(const std::string& archivoXML);
 
-// The run on the exchange document `archivoXML` (an existing file, as the user named it). Leaves
-// in `docXML` the document with its SALIDAS replaced by the new, empty one: the result block goes
-// straight into the result file as the tables are read, so neither the input lists nor the block
-// are ever held in memory, and the tables close once that file is complete. Saves the result
-// document atomically; the exchange document is never written. A failure (a document that does
-// not parse or has no SALIDAS, a table that is missing, in use or lacks a field, a result that
-// cannot be written) raises an Error naming what failed; the tables are closed by then and no
-// result file is written.
-ImportSummary runImport(const std::string& archivoXML, TablasImportacion& tablas,
-                        std::optional<xml::Document>& docXML);
+// The result before its block is written: the exchange document with its first SALIDAS (the
+// input lists) removed and a new, empty SALIDAS appended last, and the element the block goes
+// into: the first SALIDAS left, which is the new one unless the document had several.
+struct ResultadoImportacion {
+    xml::Document documento;
+    xml::Node bloque;
+};
+
+// Builds the result from the loaded exchange document, `nombre` naming it in messages. A
+// document without a root element or without SALIDAS raises an Error naming it.
+ResultadoImportacion buildImportResult(xml::Document documento, std::string_view nombre);
+
+// Where the result document goes: a file, replaced atomically, or (tests) a string.
+using DestinoResultado = std::variant<std::filesystem::path, std::string*>;
+
+// Writes the result document; its block goes straight from the tables into the destination as
+// they are read, so it is never held in memory. A table without a field the block reads raises
+// an Error naming it, and no file is written.
+ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLeidas& tablas,
+                                const DestinoResultado& destino);
+
+// The run on the exchange document `archivoXML` (an existing file, as the user named it): the
+// nine tables of C:\XTEMP are opened for exclusive use, the document is loaded without its input
+// lists, and the result document is written beside it (nombreResultado); the exchange document
+// is never written. The tables and the document live for this call only; the tables are closed
+// however it ends. A failure (a table missing, in use or lacking a field, a document that does
+// not parse or has no SALIDAS, a result that cannot be written) raises an Error naming what
+// failed, and no result file is written.
+ImportSummary runImport(const std::string& archivoXML);
 
 }  // namespace toa::importar

@@ -1,7 +1,9 @@
 #include "import/resolucion.h"
 
+#include "exchange/names.h"
 #include "import/bloque_resultado.h"
 #include "platform/ansi.h"
+#include "tables/definitions.h"
 
 namespace toa::importar {
 namespace {
@@ -35,10 +37,6 @@ bool vacioRecortado(std::string_view texto) {
 }
 
 }  // namespace
-
-std::string claveTramo(std::string_view diaTexto, std::int32_t hora) {
-    return std::string(diaTexto) + std::to_string(hora);
-}
 
 Resolucion::Resolucion(const TablasBusqueda& tablas) {
     const Table& asigt = tablas.asigt;
@@ -129,7 +127,7 @@ Sesion Resolucion::resolver(const FilaSoluc& fila) const {
         }
     }
 
-    if (const Par* tramo = buscar(tramos_, claveTramo(fila.dia, fila.hora))) {
+    if (const Par* tramo = buscar(tramos_, tables::claveDiho(fila.dia, fila.hora))) {
         sesion.dia = tramo->first;
         sesion.tramo = tramo->second;
     }
@@ -139,12 +137,12 @@ Sesion Resolucion::resolver(const FilaSoluc& fila) const {
 }
 
 void escribirSesion(xml::ElementWriter& entrada, const Sesion& sesion) {
-    escribirItem(entrada, "X_ACTIVIDAD", sesion.actividad);
-    escribirItem(entrada, "N_DIASEMANA", sesion.dia);
-    escribirItem(entrada, "X_TRAMO", sesion.tramo);
-    escribirItem(entrada, "X_DEPCENTRO", sesion.depcentro);
-    escribirItem(entrada, "X_MATERIAOMC", sesion.materia);
-    escribirItem(entrada, "X_UNIDAD", sesion.unidad);
+    escribirItem(entrada, exchange::kXActividad, sesion.actividad);
+    escribirItem(entrada, exchange::kNDiasemana, sesion.dia);
+    escribirItem(entrada, exchange::kXTramo, sesion.tramo);
+    escribirItem(entrada, exchange::kXDepcentro, sesion.depcentro);
+    escribirItem(entrada, exchange::kXMateriaomc, sesion.materia);
+    escribirItem(entrada, exchange::kXUnidad, sesion.unidad);
 }
 
 }  // namespace toa::importar

@@ -36,9 +36,6 @@ struct Sesion {
     bool operator==(const Sesion&) const = default;
 };
 
-// The time slot's key as the export writes DIHO: day 3, slot 5 give "35"; day 2, slot 12 "212".
-std::string claveTramo(std::string_view diaTexto, std::int32_t hora);
-
 // The six lookup tables, as the run has read them.
 struct TablasBusqueda {
     const tables::Table& asigt;

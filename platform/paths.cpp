@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
@@ -17,6 +18,8 @@ namespace toa {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::string_view kTablesFolder = "C:\\XTEMP";
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
@@ -45,29 +48,6 @@ fs::path homeFolder() {
     throw Error("No se encuentra la carpeta personal del usuario (HOME)");
 }
 
-// Windows finds a name whatever its letter case. Names are compared by the letters of the ANSI
-// code page; a name with characters the code page lacks matches only its exact spelling.
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-    const std::string ansiA = ansiFromUtf8(a);
-    const std::string ansiB = ansiFromUtf8(b);
-    return utf8FromAnsi(ansiA) == a && utf8FromAnsi(ansiB) == b && equalsIgnoringCase(ansiA, ansiB);
-}
-
-// The entry of `folder` that Windows would open for `name`. Directory order is arbitrary, so
-// the exact spelling wins, then the first of the other spellings in byte order.
-std::optional<std::string> findEntry(const fs::path& folder, const std::string& name) {
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    if (error) return std::nullopt;
-    std::optional<std::string> best;
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const std::string entry = it->path().filename().string();
-        if (entry == name) return entry;
-        if (sameNameIgnoringCase(entry, name) && (!best || entry < *best)) best = entry;
-    }
-    return best;
-}
-
 // Drive C: and the current drive ("\...") are drive_c; another letter goes through Wine's drive
 // links beside it (dosdevices/d:). A drive Wine lacks yields a path that does not exist, so the
 // caller reports the file as missing.
@@ -92,7 +72,45 @@ std::vector<std::string> components(std::string_view rest) {
 
 #endif
 
+std::string utf8Name(const fs::path& entry) {
+    const std::u8string name = entry.filename().u8string();
+    return {reinterpret_cast<const char*>(name.data()), name.size()};
+}
+
+// A name as Windows compares it: the code page's letters folded; none for a name the code page
+// cannot hold, which only its own spelling matches.
+std::optional<std::string> foldedName(std::string_view utf8) {
+    const std::string ansi = ansiFromUtf8(utf8);
+    if (utf8FromAnsi(ansi) != utf8) return std::nullopt;
+    return foldCase(ansi);
+}
+
 }  // namespace
+
+std::vector<fs::path> entriesNamed(const fs::path& folder, std::string_view name) {
+    const std::optional<std::string> wanted = foldedName(name);
+    std::vector<fs::path> found;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string entry = utf8Name(it->path());
+        if (entry == name || (wanted && foldedName(entry) == wanted)) found.push_back(it->path());
+    }
+    // Directory order is arbitrary: the exact spelling first, then byte order.
+    std::sort(found.begin(), found.end(), [&](const fs::path& a, const fs::path& b) {
+        const std::string nameA = utf8Name(a);
+        const std::string nameB = utf8Name(b);
+        const bool exactA = nameA == name;
+        const bool exactB = nameB == name;
+        return exactA != exactB ? exactA : nameA < nameB;
+    });
+    return found;
+}
+
+fs::path entryNamed(const fs::path& folder, std::string_view name) {
+    const std::vector<fs::path> found = entriesNamed(folder, name);
+    return found.empty() ? folder / name : found.front();
+}
 
 bool isWindowsPath(std::string_view path) {
     return hasDriveLetter(path) || (!path.empty() && path[0] == '\\');
@@ -128,7 +146,7 @@ fs::path mapWindowsPath(std::string_view windowsPath) {
             continue;
         }
         // A component that does not exist keeps its spelling, and so do all after it.
-        local /= findEntry(local, part).value_or(part);
+        local = entryNamed(local, part);
     }
     return local;
 }

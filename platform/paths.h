@@ -2,12 +2,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace toa {
-
-// The folder of the timetabling program's tables, and the help file, as the system names them.
-inline constexpr std::string_view kTablesFolder = "C:\\XTEMP";
-inline constexpr std::string_view kTablesFolderLower = "c:\\xtemp";
 
 // Drive C: and the current drive off Windows: $WINEPREFIX/drive_c, or ~/.wine/drive_c.
 std::filesystem::path driveRoot();
@@ -15,8 +12,17 @@ std::filesystem::path driveRoot();
 // True for "C:\..." or "c:/...", and "\..." (the root of the current drive).
 bool isWindowsPath(std::string_view path);
 
+// The entries of `folder` that Windows would take for `name`, letter case aside: letters fold as
+// the ANSI code page folds them (names on disk are UTF-8; a name with characters the code page
+// lacks matches only its own spelling). The exact spelling first, the one Windows opens, then
+// the other spellings in byte order. Empty when there is none or the folder cannot be read.
+std::vector<std::filesystem::path> entriesNamed(const std::filesystem::path& folder,
+                                                std::string_view name);
+// The first of those, the one Windows opens; `folder`/`name` as given when there is none.
+std::filesystem::path entryNamed(const std::filesystem::path& folder, std::string_view name);
+
 // A Windows path named by the system, on the local file system. Off Windows each component is
-// matched without regard to letter case against what exists; a component that does not exist
+// the entry Windows would open (entriesNamed); a component that does not exist
 // keeps the spelling given ("ASIGNOMT.DBF" is created as such); "D:" and other drives go through
 // Wine's dosdevices links. Text is UTF-8, as the local file system names files. On Windows: the
 // path itself.
@@ -29,8 +35,9 @@ std::filesystem::path userPath(std::string_view path);
 // path never does. Both runs start with this test ("No existe archivo").
 bool namesExistingFile(std::string_view path);
 
-// C:\XTEMP on the local file system; an Error naming it when the folder does not exist. The
-// program never creates it.
+// The folder of the timetabling program's tables, C:\XTEMP, on the local file system: the one
+// folder that both runs, the file dialog and the tests use, resolved once by each. An Error
+// naming it when the folder does not exist; the program never creates it.
 std::filesystem::path tablesFolder();
 
 }  // namespace toa

@@ -13,6 +13,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "tables/table_bytes.h"
 #include "tables/table_files.h"
 
@@ -304,7 +305,7 @@ void replaceTables(const fs::path& folder, const std::vector<const Table*>& tabl
     AtomicReplacement replacement;
     std::vector<fs::path> targets;
     for (const Table* table : tables) {
-        const std::vector<fs::path> existing = filesNamed(folder, table->name() + ".DBF");
+        const std::vector<fs::path> existing = entriesNamed(folder, table->name() + ".DBF");
         targets.push_back(existing.empty() ? folder / (table->name() + ".DBF") : existing.front());
         if (!existing.empty())
             held.push_back(std::make_unique<HeldFile>(targets.back(), table->name()));
@@ -317,7 +318,7 @@ void replaceTables(const fs::path& folder, const std::vector<const Table*>& tabl
     // The new headers name no production index, so an index left behind would never be opened
     // with them: a failed deletion is harmless and not reported.
     for (const Table* table : tables) {
-        for (const fs::path& index : filesNamed(folder, table->name() + ".MDX")) {
+        for (const fs::path& index : entriesNamed(folder, table->name() + ".MDX")) {
             std::error_code ignored;
             fs::remove(index, ignored);
         }

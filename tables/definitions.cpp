@@ -58,4 +58,8 @@ const TableDef SOLUC{"SOLUC",
                       text("NIVEL", 5), text("CURSO", 3), text("GRUPO", 1), text("AULA", 4),
                       text("TAREA", 4), floating("DIA"), floating("HORA"), floating("SESIONES")}};
 
+std::string claveDiho(std::string_view dia, std::int32_t hora) {
+    return std::string(dia) + std::to_string(hora);
+}
+
 }  // namespace toa::tables

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +36,10 @@ extern const TableDef ASIGT;
 extern const TableDef DIASHORAST;
 // Written only by the timetabling program; its usual layout, for tests and examples.
 extern const TableDef SOLUC;
+
+// DIASHORAST's key DIHO: the day as text followed by the slot's number. The export writes it for
+// each day and slot; the import looks a session's DIA, as read back, and HORA up by it. Day 3,
+// slot 5 give "35"; day 2, slot 12 "212"; a day read back as "2.5", slot 1, "2.51".
+std::string claveDiho(std::string_view dia, std::int32_t hora);
 
 }  // namespace toa::tables

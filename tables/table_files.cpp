@@ -1,12 +1,10 @@
 #include "tables/table_files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <system_error>
 
-#include "platform/ansi.h"
 #include "platform/error.h"
 
 #ifdef _WIN32
@@ -21,23 +19,6 @@
 namespace toa::tables {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> filesNamed(const fs::path& folder, std::string_view fileName) {
-    const std::string wanted = upperAsciiLetters(fileName);
-    std::vector<fs::path> found;
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        if (upperAsciiLetters(it->path().filename().string()) == wanted)
-            found.push_back(it->path());
-    }
-    std::sort(found.begin(), found.end(), [&](const fs::path& a, const fs::path& b) {
-        const bool exactA = a.filename().string() == fileName;
-        const bool exactB = b.filename().string() == fileName;
-        return exactA != exactB ? exactA : a.filename().string() < b.filename().string();
-    });
-    return found;
-}
 
 namespace {
 

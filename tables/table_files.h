@@ -4,19 +4,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tables/table_bytes.h"
 
-// The files of a table in its folder, and holding one for exclusive use. Shared by the table
-// components, which read a table, and by the re-create rule, which replaces it.
+// Holding a table file for exclusive use. Shared by the table components, which read a table,
+// and by the re-create rule, which replaces it; both find the file with entriesNamed (paths.h).
 namespace toa::tables {
-
-// The files of `folder` that Windows would take for `fileName`, letter case aside: the exact
-// spelling first, then the other spellings in byte order. Empty when there is none or the folder
-// cannot be read.
-std::vector<std::filesystem::path> filesNamed(const std::filesystem::path& folder,
-                                              std::string_view fileName);
 
 // A table file open for exclusive use until destroyed, and read through while held. Only a
 // regular file is a table: a pipe, a device or a folder of the table's name is refused at once

@@ -5,11 +5,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/frames.h"
+#include "exchange/exchange_document.h"
 #include "platform/error.h"
 
 // The window's dialogs replaced by a script of answers and a log of what the user would see.
@@ -39,16 +41,18 @@ class FakeDialogs : public toa::app::Dialogs {
     void setWaitCursor(bool wait) override { log << (wait ? "espera" : "normal"); }
 };
 
-// Run bodies that only log, the export with its document's root element and the import with its
-// document's file name; `fail` makes them fail as a table engine error would.
+// Run bodies that only log: the export loads its document as the real run does and logs its
+// root element, the import logs its document's file name; `fail` makes them fail as a table
+// engine error would.
 inline toa::app::RunBodies loggingBodies(FakeDialogs& dialogs, bool fail = false) {
     return {
-        [&dialogs, fail](const toa::xml::Document& docXML) {
+        [&dialogs, fail](const std::string& archivoXML, const std::function<void()>& onLoaded) {
+            const toa::xml::Document docXML = toa::exchange::loadExchangeDocument(archivoXML);
+            onLoaded();
             dialogs.log << "exportar " + QString::fromStdString(docXML.documentElement().name());
             if (fail) throw toa::Error("No se puede escribir la tabla ASIGNOMT");
         },
-        [&dialogs, fail](const std::string& archivoXML, toa::importar::TablasImportacion&,
-                         std::optional<toa::xml::Document>&) {
+        [&dialogs, fail](const std::string& archivoXML) {
             const std::string name = archivoXML.substr(archivoXML.find_last_of('/') + 1);
             dialogs.log << "importar " + QString::fromStdString(name);
             if (fail) throw toa::Error("No se puede abrir la tabla SOLUC");

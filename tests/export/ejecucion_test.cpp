@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "exchange/exchange_document.h"
 #include "export/export_run.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -25,6 +25,13 @@ const fs::path kFuente = TOA_SOURCE_DIR;
 const fs::path kEjemplo = kFuente / "examples" / "centro.xml";
 const fs::path kEsperado = kFuente / "tests" / "export" / "golden";
 
+// An exchange document whose SALIDAS holds `listas`, on the test's drive.
+std::string archivoCon(const prueba::UnidadC& unidad, std::string_view listas) {
+    const fs::path archivo = unidad.raiz() / "prueba.xml";
+    prueba::escribirArchivo(archivo, prueba::textoDocumento(listas));
+    return archivo.string();
+}
+
 const ExportSummary kFilasDelEjemplo = {{"ASIGNOMT", 25}, {"ASIGNOMT2", 26}, {"PROFT", 8},
                                         {"AULAT", 7},     {"CURSOST", 4},    {"GRUPOST", 8},
                                         {"ASIGT", 39},    {"DIASHORAST", 56}};
@@ -35,13 +42,15 @@ TEST(EjemploCentro, TablasEsperadas) {
     prueba::UnidadC unidad;
     prueba::escribirArchivo(unidad.xtemp() / "ASIGNOMT.MDX", "indice viejo");
     prueba::escribirArchivo(unidad.xtemp() / "asigt.dbf", "tabla vieja");
-    const ExportSummary resumen = runExport(exchange::loadExchangeDocument(kEjemplo));
+    int cargas = 0;
+    const ExportSummary resumen = runExport(kEjemplo.string(), [&] { ++cargas; });
+    EXPECT_EQ(cargas, 1);
     EXPECT_EQ(resumen, kFilasDelEjemplo);
     EXPECT_FALSE(fs::exists(unidad.xtemp() / "ASIGNOMT.MDX"));
     const bool actualizar = std::getenv("TOA_UPDATE_GOLDEN") != nullptr;
     for (const auto& [tabla, filas] : resumen) {
         const std::string texto =
-            prueba::volcado(tables::readDbfFile(mapWindowsPath("C:\\XTEMP\\" + tabla + ".DBF")));
+            prueba::volcado(tables::readDbfFile(entryNamed(tablesFolder(), tabla + ".DBF")));
         const fs::path esperado = kEsperado / (tabla + ".txt");
         if (actualizar) prueba::escribirArchivo(esperado, texto);
         EXPECT_EQ(texto, prueba::leerArchivo(esperado)) << tabla;
@@ -67,11 +76,11 @@ class FalloTest : public ::testing::TestWithParam<CasoFallo> {};
 // A run that fails on the data changes no file, stale index files included.
 TEST_P(FalloTest, NoCambiaNingunArchivo) {
     prueba::UnidadC unidad;
-    runExport(exchange::loadExchangeDocument(kEjemplo));
+    runExport(kEjemplo.string());
     prueba::escribirArchivo(unidad.xtemp() / "GRUPOST.MDX", "indice viejo");
     const auto antes = prueba::contenido(unidad.xtemp());
     try {
-        runExport(prueba::documento(GetParam().listas));
+        runExport(archivoCon(unidad, GetParam().listas));
         FAIL() << "se esperaba un error";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), GetParam().mensaje);
@@ -94,12 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A table the timetabling program holds open refuses the run before any table is replaced.
 TEST(Ejecucion, TablaEnUsoNoCambiaNingunArchivo) {
     prueba::UnidadC unidad;
-    runExport(exchange::loadExchangeDocument(kEjemplo));
+    runExport(kEjemplo.string());
     const auto antes = prueba::contenido(unidad.xtemp());
-    tables::TableComponent enUso("c:\\xtemp", "ASIGT");
+    tables::TableComponent enUso(tablesFolder(), "ASIGT");
     enUso.open();
     try {
-        runExport(prueba::documento(""));
+        runExport(archivoCon(unidad, ""));
         FAIL() << "se esperaba un error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("en uso"), std::string::npos) << e.what();
@@ -107,11 +116,30 @@ TEST(Ejecucion, TablaEnUsoNoCambiaNingunArchivo) {
     EXPECT_EQ(prueba::contenido(unidad.xtemp()), antes);
 }
 
+// A document that does not parse is refused before any table is touched, and before the
+// window's wait cursor would come on.
+TEST(Ejecucion, DocumentoQueNoSeAnalizaNoTocaNingunaTabla) {
+    prueba::UnidadC unidad;
+    runExport(kEjemplo.string());
+    const auto antes = prueba::contenido(unidad.xtemp());
+    const fs::path roto = unidad.raiz() / "roto.xml";
+    prueba::escribirArchivo(roto, "<SERVICIO><SALIDAS>");
+    bool cargado = false;
+    try {
+        runExport(roto.string(), [&] { cargado = true; });
+        FAIL() << "se esperaba un error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(roto.string()), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(cargado);
+    EXPECT_EQ(prueba::contenido(unidad.xtemp()), antes);
+}
+
 TEST(Ejecucion, SinCarpetaDeTablasNoCreaNada) {
     prueba::UnidadC unidad;
     fs::remove_all(unidad.xtemp());
     try {
-        runExport(prueba::documento(""));
+        runExport(archivoCon(unidad, ""));
         FAIL() << "se esperaba un error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("XTEMP"), std::string::npos) << e.what();

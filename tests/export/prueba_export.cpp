@@ -27,11 +27,14 @@ std::string intervalos(
     return xml + "</listasal>";
 }
 
+std::string textoDocumento(std::string_view listas) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SERVICIO><SALIDAS>" + std::string(listas) +
+           "</SALIDAS></SERVICIO>";
+}
+
 xml::Document documento(std::string_view listas) {
     xml::Document doc;
-    doc.load(xml::Source::memory("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SERVICIO><SALIDAS>" +
-                                     std::string(listas) + "</SALIDAS></SERVICIO>",
-                                 "prueba.xml"));
+    doc.load(xml::Source::memory(textoDocumento(listas), "prueba.xml"));
     return doc;
 }
 

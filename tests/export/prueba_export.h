@@ -19,7 +19,8 @@ std::string lista(std::string_view seq, const std::vector<Items>& entradas);
 // A list "INTERVALOS": each entry a series of (dato, value) items.
 std::string intervalos(
     const std::vector<std::vector<std::pair<std::string, std::string>>>& entradas);
-// An exchange document whose SALIDAS holds `listas`.
+// The bytes of an exchange document whose SALIDAS holds `listas`, and the document loaded.
+std::string textoDocumento(std::string_view listas);
 xml::Document documento(std::string_view listas);
 
 // A column as read back, each value in UTF-8.

@@ -6,13 +6,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
-#include "exchange/exchange_document.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
+#include "platform/paths.h"
 #include "prueba.h"
+#include "tables/dbase_file.h"
+#include "tables/definitions.h"
 
 namespace toa::importar {
 namespace {
@@ -34,22 +35,25 @@ std::string legible(const fs::path& archivo) {
     return resultado;
 }
 
+// The timetable of the example school as a timetabling program writes it, into `carpeta`.
+void ponerSolucDelEjemplo(const fs::path& carpeta) {
+    const std::string orden = std::string(TOA_PYTHON) + " '" +
+                              (kFuente / "examples" / "make_soluc.py").string() + "' '" +
+                              (kFuente / "examples" / "soluc.csv").string() + "' '" +
+                              (carpeta / "SOLUC.DBF").string() + "'";
+    ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
+}
+
 TEST(IdaYVuelta, CentroDeEjemplo) {
     prueba::UnidadC unidad;
     const fs::path documento = unidad.raiz() / "centro.xml";
     fs::copy_file(kFuente / "examples" / "centro.xml", documento);
     const std::string original = prueba::leerArchivo(documento);
 
-    exportar::runExport(exchange::loadExchangeDocument(documento));
-    const std::string soluc = std::string(TOA_PYTHON) + " '" +
-                              (kFuente / "examples" / "make_soluc.py").string() + "' '" +
-                              (kFuente / "examples" / "soluc.csv").string() + "' '" +
-                              (unidad.xtemp() / "SOLUC.DBF").string() + "'";
-    ASSERT_EQ(std::system(soluc.c_str()), 0) << soluc;
+    exportar::runExport(documento.string());
+    ponerSolucDelEjemplo(tablesFolder());
 
-    TablasImportacion tablas;
-    std::optional<xml::Document> docXML;
-    const ImportSummary resumen = runImport(documento.string(), tablas, docXML);
+    const ImportSummary resumen = runImport(documento.string());
     EXPECT_EQ(resumen.resultado, unidad.raiz() / "ResultadoOrbetacentro.xml");
     EXPECT_EQ(resumen.profesores, 8u);
     EXPECT_EQ(resumen.sesiones, 28u);
@@ -68,6 +72,33 @@ TEST(IdaYVuelta, CentroDeEjemplo) {
         prueba::escribirArchivo(copia, obtenido);
         ADD_FAILURE() << "el resultado difiere de " << esperado << "; obtenido en " << copia;
     }
+}
+
+// On a disk that tells letter case apart both C:\XTEMP and c:\xtemp may exist: the export and
+// the import work on the same one, the one Windows would open for C:\XTEMP, and leave the other
+// as it was.
+TEST(IdaYVuelta, ConLaCarpetaEnDosGrafiasAmbasUsanLaMisma) {
+    prueba::UnidadC unidad;
+    const fs::path otra = unidad.raiz() / "drive_c" / "xtemp";
+    fs::create_directories(otra);
+    for (const tables::TableDef* def :
+         {&tables::ASIGNOMT, &tables::ASIGNOMT2, &tables::AULAT, &tables::CURSOST, &tables::GRUPOST,
+          &tables::ASIGT, &tables::DIASHORAST, &tables::SOLUC}) {
+        tables::replaceTable(otra, tables::Table(*def));
+    }
+    tables::replaceTable(otra, prueba::tabla(tables::PROFT, {{{"ABREV", "OT"}}}));
+    const auto antes = toa::prueba::contenido(otra);
+    const fs::path documento = unidad.raiz() / "centro.xml";
+    fs::copy_file(kFuente / "examples" / "centro.xml", documento);
+
+    exportar::runExport(documento.string());
+    ASSERT_EQ(tablesFolder(), unidad.xtemp());
+    ponerSolucDelEjemplo(tablesFolder());
+    const ImportSummary resumen = runImport(documento.string());
+
+    EXPECT_EQ(resumen.profesores, 8u);
+    EXPECT_EQ(resumen.sesiones, 28u);
+    EXPECT_EQ(toa::prueba::contenido(otra), antes);
 }
 
 }  // namespace

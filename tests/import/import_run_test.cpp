@@ -9,12 +9,16 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "prueba.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
+#include "tables/table_component.h"
 
 namespace toa::importar {
 namespace {
@@ -54,50 +58,42 @@ std::string estado(int profesores) {
     return "ERROR(0,Servicio finalizado Correctamente," + std::to_string(profesores) + ")";
 }
 
-struct Importacion : ::testing::Test {
-    prueba::UnidadC unidad;
-    // The path as the window gives it on Windows: found whatever its letter case.
-    fs::path carpeta = unidad.raiz() / "drive_c" / "Datos";
-    fs::path documento = carpeta / "centro.xml";
-    fs::path resultado = carpeta / "ResultadoOrbetacentro.xml";
-    std::string archivoXML = "c:\\DATOS\\centro.xml";
-    TablasImportacion tablas;
-    std::optional<xml::Document> docXML;
+// The run's work without a drive: the tables in memory, the document as bytes, the result
+// document into a string.
+struct EnMemoria : ::testing::Test {
+    tables::Table proft{tables::PROFT};
+    tables::Table soluc{kSolucMinima};
+    const tables::Table asigt{tables::ASIGT};
+    const tables::Table asignomt{tables::ASIGNOMT};
+    const tables::Table grupost{tables::GRUPOST};
+    const tables::Table asignomt2{tables::ASIGNOMT2};
+    const tables::Table diashorast{tables::DIASHORAST};
+    const tables::Table aulat{tables::AULAT};
+    ImportSummary resumen;
 
-    void SetUp() override {
-        fs::create_directories(carpeta);
-        prueba::escribirArchivo(documento, kDocumento);
-        for (const TableDef* def :
-             {&tables::GRUPOST, &tables::CURSOST, &tables::PROFT, &tables::AULAT, &tables::ASIGNOMT,
-              &tables::ASIGNOMT2, &tables::DIASHORAST, &tables::ASIGT}) {
-            poner(tables::Table(*def));
-        }
-        poner(tables::Table(kSolucMinima));
+    // The result document's bytes.
+    std::string importar(std::string_view documento) {
+        xml::Document doc;
+        doc.load(xml::Source::memory(documento, "centro.xml"));
+        ResultadoImportacion resultado = buildImportResult(std::move(doc), "centro.xml");
+        std::string bytes;
+        resumen = writeImportResult(resultado,
+                                    TablasLeidas{.PROFT = proft,
+                                                 .SOLUC = soluc,
+                                                 .busqueda = {.asigt = asigt,
+                                                              .asignomt = asignomt,
+                                                              .grupost = grupost,
+                                                              .asignomt2 = asignomt2,
+                                                              .diashorast = diashorast,
+                                                              .aulat = aulat}},
+                                    &bytes);
+        return bytes;
     }
-
-    void poner(const tables::Table& tabla) { tables::replaceTable(unidad.xtemp(), tabla); }
-
-    ImportSummary importar() { return runImport(archivoXML, tablas, docXML); }
-
-    std::string guardado() const {
+    // The result document as one line.
+    std::string esquema(std::string_view documento) {
         xml::Document leido;
-        leido.load(resultado);
+        leido.load(xml::Source::memory(importar(documento), "ResultadoOrbetacentro.xml"));
         return prueba::esquema(leido.documentElement());
-    }
-
-    bool tablasCerradas() {
-        for (const tables::TableComponent* tabla : enOrden(tablas)) {
-            if (tabla->active()) return false;
-        }
-        return true;
-    }
-
-    std::set<std::string> archivosDeLaCarpeta() const {
-        std::set<std::string> nombres;
-        for (const auto& entrada : fs::directory_iterator(carpeta)) {
-            nombres.insert(entrada.path().filename().string());
-        }
-        return nombres;
     }
 };
 
@@ -108,7 +104,7 @@ struct CasoBloque {
     std::string salidas;
 };
 
-TEST_F(Importacion, EscribeProfesoresYSesiones) {
+TEST_F(EnMemoria, EscribeProfesoresYSesiones) {
     const std::vector<CasoBloque> casos = {
         {"PROFT vacío", {}, {sesion("AB", "t1", 1)}, estado(0)},
         {"sin filas, solo día 0, y el número siguiente",
@@ -151,28 +147,25 @@ TEST_F(Importacion, EscribeProfesoresYSesiones) {
     };
     for (const CasoBloque& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        poner(tabla(tables::PROFT, caso.proft));
-        poner(tabla(kSolucMinima, caso.soluc));
-        const ImportSummary resumen = importar();
-        EXPECT_EQ(guardado(), "SERVICIO(CABECERA(),SALIDAS(" + caso.salidas + "))");
-        EXPECT_EQ(resumen.resultado, resultado);
+        proft = tabla(tables::PROFT, caso.proft);
+        soluc = tabla(kSolucMinima, caso.soluc);
+        EXPECT_EQ(esquema(kDocumento), "SERVICIO(CABECERA(),SALIDAS(" + caso.salidas + "))");
         EXPECT_EQ(resumen.profesores, caso.proft.size());
-        EXPECT_TRUE(tablasCerradas());
-        EXPECT_EQ(prueba::leerArchivo(documento), kDocumento);
     }
-    // Saved in the encoding the document declares.
-    const std::string bytes = prueba::leerArchivo(resultado);
+    // Written in the encoding the document declares.
+    const std::string bytes = importar(kDocumento);
     EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0), 0u);
     EXPECT_NE(bytes.find(">\xD1U\xD1"
                          "EZ<"),
               std::string::npos);
 }
 
-TEST_F(Importacion, CuentaLasSesionesEscritas) {
-    poner(tabla(tables::PROFT, {profesor("AB", "E1"), profesor("CD", "E2")}));
-    poner(tabla(kSolucMinima, {sesion("AB", "t1", 1), sesion("CD", "t2", 0), sesion("CD", "t3", 2),
-                               sesion("AB", "t4", 4)}));
-    const ImportSummary resumen = importar();
+TEST_F(EnMemoria, CuentaLasSesionesEscritas) {
+    proft = tabla(tables::PROFT, {profesor("AB", "E1"), profesor("CD", "E2")});
+    soluc = tabla(kSolucMinima, {sesion("AB", "t1", 1), sesion("CD", "t2", 0),
+                                 sesion("CD", "t3", 2), sesion("AB", "t4", 4)});
+    importar(kDocumento);
+    EXPECT_EQ(resumen.resultado, fs::path());
     EXPECT_EQ(resumen.profesores, 2u);
     EXPECT_EQ(resumen.sesiones, 3u);
 }
@@ -183,7 +176,7 @@ struct CasoDocumento {
     std::string esquema;
 };
 
-TEST_F(Importacion, ReemplazaSalidasYDejaLoDemas) {
+TEST_F(EnMemoria, ReemplazaSalidasYDejaLoDemas) {
     const std::vector<CasoDocumento> casos = {
         {"los otros hijos se quedan en su sitio; SALIDAS nueva al final",
          "<SERVICIO><A v=\"1\">texto</A><SALIDAS><listasal "
@@ -196,15 +189,72 @@ TEST_F(Importacion, ReemplazaSalidasYDejaLoDemas) {
          "RAIZ(SALIDAS(" + estado(0) + "))"},
     };
     for (const CasoDocumento& caso : casos) {
-        SCOPED_TRACE(caso.nombre);
-        prueba::escribirArchivo(documento, caso.documento);
-        importar();
-        EXPECT_EQ(guardado(), caso.esquema);
-        EXPECT_EQ(prueba::leerArchivo(documento), caso.documento);
+        EXPECT_EQ(esquema(caso.documento), caso.esquema) << caso.nombre;
     }
-    prueba::escribirArchivo(documento, casos[0].documento);
-    importar();
-    EXPECT_NE(prueba::leerArchivo(resultado).find("<A v=\"1\">texto</A>"), std::string::npos);
+    EXPECT_NE(importar(casos[0].documento).find("<A v=\"1\">texto</A>"), std::string::npos);
+}
+
+TEST_F(EnMemoria, SinSalidasOSinRaizNoHayResultado) {
+    xml::Document sinSalidas;
+    sinSalidas.load(xml::Source::memory("<SERVICIO><OTRA/></SERVICIO>", "centro.xml"));
+    xml::Document sinRaiz;
+    for (xml::Document* doc : {&sinSalidas, &sinRaiz}) {
+        try {
+            buildImportResult(std::move(*doc), "centro.xml");
+            ADD_FAILURE() << "no falló";
+        } catch (const Error& fallo) {
+            EXPECT_NE(std::string(fallo.what()).find("centro.xml"), std::string::npos)
+                << fallo.what();
+        }
+    }
+}
+
+// The run on a drive: the nine tables of C:\XTEMP and the exchange document beside its result.
+struct Importacion : ::testing::Test {
+    prueba::UnidadC unidad;
+    // The path as the window gives it on Windows: found whatever its letter case.
+    fs::path carpeta = unidad.raiz() / "drive_c" / "Datos";
+    fs::path documento = carpeta / "centro.xml";
+    fs::path resultado = carpeta / "ResultadoOrbetacentro.xml";
+    std::string archivoXML = "c:\\DATOS\\centro.xml";
+
+    void SetUp() override {
+        fs::create_directories(carpeta);
+        prueba::escribirArchivo(documento, kDocumento);
+        for (const TableDef* def :
+             {&tables::GRUPOST, &tables::CURSOST, &tables::PROFT, &tables::AULAT, &tables::ASIGNOMT,
+              &tables::ASIGNOMT2, &tables::DIASHORAST, &tables::ASIGT}) {
+            poner(tables::Table(*def));
+        }
+        poner(tables::Table(kSolucMinima));
+    }
+
+    void poner(const tables::Table& tabla) { tables::replaceTable(tablesFolder(), tabla); }
+
+    ImportSummary importar() { return runImport(archivoXML); }
+
+    std::set<std::string> archivosDeLaCarpeta() const {
+        std::set<std::string> nombres;
+        for (const auto& entrada : fs::directory_iterator(carpeta)) {
+            nombres.insert(entrada.path().filename().string());
+        }
+        return nombres;
+    }
+};
+
+TEST_F(Importacion, EscribeElResultadoJuntoAlDocumentoSinTocarlo) {
+    poner(tabla(tables::PROFT, {profesor("AB", "E1")}));
+    poner(tabla(kSolucMinima, {sesion("AB", "t1", 1)}));
+    const ImportSummary resumen = importar();
+    EXPECT_EQ(resumen.resultado, resultado);
+    EXPECT_EQ(resumen.profesores, 1u);
+    EXPECT_EQ(resumen.sesiones, 1u);
+    xml::Document leido;
+    leido.load(resultado);
+    EXPECT_EQ(prueba::esquema(leido.documentElement()),
+              "SERVICIO(CABECERA(),SALIDAS(" + estado(1) + ",EMP_1(E1,f,TRAMO_1(t1,,,,,))))");
+    EXPECT_EQ(prueba::leerArchivo(documento), kDocumento);
+    EXPECT_TRUE(prueba::tablasLibres());
 }
 
 // A process that holds SOLUC open, as the timetabling program does while it works on it.
@@ -216,7 +266,7 @@ class OtroPrograma {
         hijo_ = ::fork();
         if (hijo_ == 0) {
             ::close(tubo[0]);
-            tables::TableComponent soluc("c:\\xtemp", "SOLUC");
+            tables::TableComponent soluc(tablesFolder(), "SOLUC");
             soluc.open();
             (void)!::write(tubo[1], "x", 1);
             ::pause();
@@ -255,18 +305,22 @@ TEST_F(Importacion, UnFalloNoDejaResultadoYCierraLasTablas) {
                                 {"TAREA", FieldKind::Text, 4},
                                 {"AULA", FieldKind::Text, 4},
                                 {"HORA", FieldKind::Float}}};
-    const auto documentoBueno = [](Importacion& t) { prueba::escribirArchivo(t.documento, kDocumento); };
+    const auto documentoBueno = [](Importacion& t) {
+        prueba::escribirArchivo(t.documento, kDocumento);
+    };
     const std::vector<CasoFallo> casos = {
         {"documento que no se analiza",
          [](Importacion& t) { prueba::escribirArchivo(t.documento, "<SERVICIO><SALIDAS>"); },
          documentoBueno,
          {"centro.xml"}},
         {"documento sin SALIDAS",
-         [](Importacion& t) { prueba::escribirArchivo(t.documento, "<SERVICIO><OTRA/></SERVICIO>"); },
+         [](Importacion& t) {
+             prueba::escribirArchivo(t.documento, "<SERVICIO><OTRA/></SERVICIO>");
+         },
          documentoBueno,
          {"centro.xml", "SALIDAS"}},
         {"falta una tabla",
-         [](Importacion& t) { fs::remove(t.unidad.xtemp() / "AULAT.DBF"); },
+         [](Importacion&) { fs::remove(tablesFolder() / "AULAT.DBF"); },
          [](Importacion& t) { t.poner(tables::Table(tables::AULAT)); },
          {"AULAT"}},
         {"tabla en uso por otro programa",
@@ -301,9 +355,10 @@ TEST_F(Importacion, UnFalloNoDejaResultadoYCierraLasTablas) {
         }
         EXPECT_EQ(archivosDeLaCarpeta(), antes);
         EXPECT_FALSE(fs::is_regular_file(resultado));
-        EXPECT_TRUE(tablasCerradas());
 
+        // Once the other program has let go, the failed run holds none of the tables.
         caso.reparar(*this);
+        EXPECT_TRUE(prueba::tablasLibres());
         importar();
         EXPECT_TRUE(fs::is_regular_file(resultado));
         fs::remove(resultado);

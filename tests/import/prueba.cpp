@@ -1,6 +1,25 @@
 #include "prueba.h"
 
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "tables/table_files.h"
+
 namespace toa::importar::prueba {
+
+bool tablasLibres() {
+    const std::filesystem::path carpeta = tablesFolder();
+    for (const std::string tabla : {"SOLUC", "GRUPOST", "CURSOST", "PROFT", "AULAT", "ASIGNOMT",
+                                    "ASIGNOMT2", "DIASHORAST", "ASIGT"}) {
+        const std::filesystem::path archivo = entryNamed(carpeta, tabla + ".DBF");
+        if (!std::filesystem::is_regular_file(archivo)) continue;
+        try {
+            const tables::HeldFile libre(archivo, tabla);
+        } catch (const Error&) {
+            return false;
+        }
+    }
+    return true;
+}
 
 tables::Table tabla(const tables::TableDef& def, const std::vector<Fila>& filas) {
     tables::Table resultado(def);

@@ -27,6 +27,10 @@ using toa::prueba::escribirArchivo;
 using toa::prueba::leerArchivo;
 using toa::prueba::UnidadC;
 
+// True when no table of C:\XTEMP is left held: each of the nine that exists can be had for
+// exclusive use again.
+bool tablasLibres();
+
 // An element as one line: an item is its text, an entry its seq with its children in
 // parentheses, any other element its name with its children: "EMP_1(E1,F1,TRAMO_1(...))".
 std::string esquema(xml::Node elemento);

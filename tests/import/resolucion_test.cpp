@@ -127,11 +127,11 @@ TEST_F(Busqueda, ResuelveCadaSesion) {
     }
 }
 
-TEST(ClaveTramo, DiaComoTextoSeguidoDeLaHora) {
-    EXPECT_EQ(claveTramo("3", 5), "35");
-    EXPECT_EQ(claveTramo("2", 12), "212");
-    EXPECT_EQ(claveTramo("1", 0), "10");
-    EXPECT_EQ(claveTramo("2.5", 1), "2.51");
+TEST(ClaveDiho, DiaComoTextoSeguidoDeLaHora) {
+    EXPECT_EQ(tables::claveDiho("3", 5), "35");
+    EXPECT_EQ(tables::claveDiho("2", 12), "212");
+    EXPECT_EQ(tables::claveDiho("1", 0), "10");
+    EXPECT_EQ(tables::claveDiho("2.5", 1), "2.51");
 }
 
 TEST(Soluc, AgrupaPorProfesorYLeeDiaYHoraComoElMotor) {

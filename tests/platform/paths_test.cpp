@@ -63,6 +63,27 @@ TEST_F(WinePrefix, WindowsPathsReachWhatExistsWhateverTheLetterCase) {
     for (const auto& c : cases) EXPECT_EQ(mapWindowsPath(c.windows), root_ / c.local) << c.windows;
 }
 
+// The one rule for every name the system looks up, tables' files included: all the spellings
+// Windows would take, the exact one first.
+TEST_F(WinePrefix, EntriesNamedAsWindowsTakesThem) {
+    const auto names = [](const std::vector<fs::path>& entries) {
+        std::vector<std::string> found;
+        for (const fs::path& entry : entries) found.push_back(entry.filename().string());
+        return found;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(entriesNamed(drive_ / "Dup", "dup.txt")),
+              (Names{"DUP.TXT", "Dup.txt", "dUP.txt"}));
+    EXPECT_EQ(names(entriesNamed(drive_ / "Dup", "Dup.txt")),
+              (Names{"Dup.txt", "DUP.TXT", "dUP.txt"}));
+    // Letters of the code page fold, not only a to z.
+    EXPECT_EQ(names(entriesNamed(drive_, "AÑO")), Names{"Año"});
+    EXPECT_EQ(names(entriesNamed(drive_, "ωx")), Names{});
+    EXPECT_EQ(names(entriesNamed(drive_ / "missing", "x")), Names{});
+    EXPECT_EQ(entryNamed(drive_ / "Dup", "DUP.txt"), drive_ / "Dup/DUP.TXT");
+    EXPECT_EQ(entryNamed(drive_, "Nuevo.DBF"), drive_ / "Nuevo.DBF");
+}
+
 TEST_F(WinePrefix, UserPathsMapOnlyTheWindowsForm) {
     EXPECT_EQ(userPath("c:\\XTEMP\\ardel\\doc.xml"), drive_ / "XTEMP/ardel/doc.xml");
     EXPECT_EQ(userPath("/srv/Ardel/Doc.XML"), fs::path("/srv/Ardel/Doc.XML"));

@@ -16,6 +16,7 @@
 
 #include "platform/ansi.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
 #include "tables/table_component.h"
@@ -151,7 +152,7 @@ OtroPrograma::OtroPrograma(std::string tabla) {
         ::close(listo[0]);
         ::close(liberar[1]);
         try {
-            tables::TableComponent componente("c:\\xtemp", tabla);
+            tables::TableComponent componente(tablesFolder(), tabla);
             componente.open();
             escribirTodo(listo[1], "1");
             char nada;

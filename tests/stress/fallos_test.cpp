@@ -32,11 +32,11 @@ xml::Document vacio() {
 
 // What a child that met the fault reports: the run's message, then whether the folder still
 // holds what it held before.
-std::string exportarYComparar(const xml::Document& doc, const fs::path& carpeta) {
+std::string exportarYComparar(const fs::path& documento, const fs::path& carpeta) {
     const Archivos antes = contenido(carpeta);
     std::string mensaje = "sin error";
     try {
-        exportar::runExport(doc);
+        exportar::runExport(documento.string());
     } catch (const Error& error) {
         mensaje = error.what();
     }
@@ -51,7 +51,7 @@ class Fallos : public ::testing::Test {
     }
     // The fault is over: the next run writes the school's tables.
     void siguienteFunciona() {
-        ASSERT_NO_THROW(exportar::runExport(centro_));
+        ASSERT_NO_THROW(exportar::runExport(ejemplo().string()));
         EXPECT_EQ(contenido(unidad_.xtemp()).at("ASIGT.DBF"),
                   bytesDe(exportar::buildExportTables(centro_).ASIGT));
     }
@@ -87,7 +87,7 @@ TEST_F(Fallos, CarpetaDeTablasSinEscritura) {
         const fs::path xtemp = unidad_.xtemp();
         const Final final = enHijo([&] {
             if (!caso.preparar(xtemp)) return std::string(kSinMontaje);
-            return exportarYComparar(centro_, xtemp);
+            return exportarYComparar(ejemplo(), xtemp);
         });
         ::chmod(xtemp.c_str(), 0755);
         if (final.informe == kSinMontaje) {
@@ -110,7 +110,7 @@ TEST_F(Fallos, UnArchivoDondeVaLaCarpetaDeTablas) {
     fs::rename(xtemp, xtemp.parent_path() / "guardada");
     importar::prueba::escribirArchivo(xtemp, "no soy una carpeta");
     try {
-        exportar::runExport(centro_);
+        exportar::runExport(ejemplo().string());
         FAIL() << "la exportación siguió sin carpeta de tablas";
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -127,7 +127,7 @@ TEST_F(Fallos, TablaEnUsoPorOtroPrograma) {
         {
             const OtroPrograma otro(tabla);
             try {
-                exportar::runExport(centro_);
+                exportar::runExport(ejemplo().string());
                 ADD_FAILURE() << "la exportación reemplazó " << tabla << " en uso";
             } catch (const Error& error) {
                 EXPECT_EQ(std::string(error.what()),
@@ -150,13 +150,13 @@ TEST_F(Fallos, DiscoLlenoBajoLasTablas) {
         // Eight pages left, and the school's tables need nine beside the old ones.
         prueba::escribirArchivo(relleno, std::string(8 * 4096, 'x'));
         const Archivos antes = contenido(xtemp);
-        std::string informe = exportarYComparar(centro_, xtemp);
+        std::string informe = exportarYComparar(ejemplo(), xtemp);
         for (const auto& [nombre, bytes] : contenido(xtemp)) {
             if (!antes.count(nombre)) informe += "|sobra " + nombre;
         }
         // Space is freed: the next run writes the school's tables.
         fs::remove(relleno);
-        exportar::runExport(centro_);
+        exportar::runExport(ejemplo().string());
         return informe + "|siguiente bien";
     });
     if (final.informe == kSinMontaje) GTEST_SKIP() << "esta máquina no deja montar un tmpfs";
@@ -186,10 +186,7 @@ class FallosImportacion : public ::testing::Test {
     }
     fs::path datos() const { return unidad_.raiz() / "datos"; }
     fs::path documento() const { return datos() / "centro.xml"; }
-    importar::ImportSummary importar() {
-        std::optional<xml::Document> docXML;
-        return importar::runImport(documento().string(), tablas_, docXML);
-    }
+    importar::ImportSummary importar() { return importar::runImport(documento().string()); }
     void importarFalla(const std::string& esperado, const std::string& caso) {
         try {
             importar();
@@ -198,13 +195,9 @@ class FallosImportacion : public ::testing::Test {
             EXPECT_EQ(std::string(error.what()), esperado) << caso;
         }
         EXPECT_EQ(contenido(datos()), resultadoBueno_) << caso;
-        for (tables::TableComponent* tabla : importar::enOrden(tablas_)) {
-            EXPECT_FALSE(tabla->active()) << caso << ": " << tabla->tableName() << " abierta";
-        }
     }
 
     importar::prueba::UnidadC unidad_;
-    importar::TablasImportacion tablas_;
     Archivos resultadoBueno_;
 };
 
@@ -253,6 +246,7 @@ TEST_F(FallosImportacion, SolucQueNoSirve) {
         fs::remove(solucDbf);
         if (caso.soluc) tables::replaceTable(unidad_.xtemp(), *caso.soluc);
         importarFalla(caso.mensaje, caso.nombre);
+        EXPECT_TRUE(importar::prueba::tablasLibres()) << caso.nombre;
         tables::replaceTable(unidad_.xtemp(), solucEjemplo());
         importar();
         EXPECT_EQ(contenido(datos()), resultadoBueno_) << caso.nombre << ": la siguiente";
@@ -368,9 +362,7 @@ TEST_F(FallosImportacion, SolucQueNoEsUnArchivoDeTabla) {
                 } catch (const Error& error) {
                     informe = error.what();
                 }
-                for (tables::TableComponent* tabla : importar::enOrden(tablas_)) {
-                    if (tabla->active()) informe += "|" + tabla->tableName() + " abierta";
-                }
+                if (!importar::prueba::tablasLibres()) informe += "|tablas abiertas";
                 return informe;
             },
             {}, 10);
@@ -406,6 +398,7 @@ TEST_F(FallosImportacion, SolucEnUsoPorOtroPrograma) {
                           (unidad_.xtemp() / "SOLUC.DBF").string() + ")",
                       "SOLUC en uso");
     }
+    EXPECT_TRUE(importar::prueba::tablasLibres());
     importar();
     EXPECT_EQ(contenido(datos()), resultadoBueno_);
 }

@@ -89,7 +89,9 @@ class Seguridad : public ::testing::Test {
           centro_(exchange::loadExchangeDocument(ejemplo())),
           viejas_(exportar::buildExportTables(vacio_)),
           antes_(archivosDe(viejas_)),
-          despues_(archivosDe(exportar::buildExportTables(centro_))) {}
+          despues_(archivosDe(exportar::buildExportTables(centro_))) {
+        importar::prueba::escribirArchivo(vacioXml(), documentoVacio());
+    }
 
     static xml::Document cargar(const std::string& bytes) {
         xml::Document doc;
@@ -97,6 +99,9 @@ class Seguridad : public ::testing::Test {
         return doc;
     }
     void ponerViejas() { exportar::writeExportTables(unidad_.xtemp(), viejas_); }
+    // The documents as the runs take them: by path.
+    std::string centroXml() const { return ejemplo().string(); }
+    std::string vacioXml() const { return (unidad_.raiz() / "vacio.xml").string(); }
 
     importar::prueba::UnidadC unidad_;
     xml::Document vacio_;
@@ -116,7 +121,7 @@ TEST_F(Seguridad, ExportacionCortadaEnCadaPuntoDeEscritura) {
                                      std::to_string(limite);
             const Final final = enHijo(
                 [&] {
-                    exportar::runExport(centro_);
+                    exportar::runExport(centroXml());
                     return std::string("hecho");
                 },
                 limiteDeArchivo(limite, matar));
@@ -140,7 +145,7 @@ TEST_F(Seguridad, ExportacionCortadaEnCadaPuntoDeEscritura) {
             EXPECT_LE(otros.size(), 8u) << caso;
         }
     }
-    exportar::runExport(centro_);
+    exportar::runExport(centroXml());
     EXPECT_EQ(contenido(unidad_.xtemp()), despues_);
 }
 
@@ -152,7 +157,8 @@ TEST_F(Seguridad, ExportacionMatadaEnMomentosCualesquiera) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             try {
-                for (int vuelta = 0;; ++vuelta) exportar::runExport(vuelta % 2 ? vacio_ : centro_);
+                for (int vuelta = 0;; ++vuelta)
+                    exportar::runExport(vuelta % 2 ? vacioXml() : centroXml());
             } catch (...) {
                 ::_exit(1);
             }
@@ -166,7 +172,7 @@ TEST_F(Seguridad, ExportacionMatadaEnMomentosCualesquiera) {
         // What the kill left half-done is whole or not there; its temporaries go with the next run.
         EXPECT_LE(comprobarEnteros(unidad_.xtemp(), antes_, despues_, caso).size(), 8u) << caso;
     }
-    exportar::runExport(centro_);
+    exportar::runExport(centroXml());
     EXPECT_EQ(contenido(unidad_.xtemp()), despues_);
 }
 
@@ -268,11 +274,7 @@ TEST_F(Seguridad, DocumentoResultadoCortadoEnCadaPunto) {
     fs::copy_file(ejemplo(), documento);
     const std::string original = importar::prueba::leerArchivo(documento);
 
-    const auto importar = [&] {
-        importar::TablasImportacion tablas;
-        std::optional<xml::Document> docXML;
-        return importar::runImport(documento.string(), tablas, docXML).resultado;
-    };
+    const auto importar = [&] { return importar::runImport(documento.string()).resultado; };
     tables::replaceTable(unidad_.xtemp(), mitad);
     const fs::path resultado = importar();
     const std::string nuevo = importar::prueba::leerArchivo(resultado);

@@ -154,16 +154,18 @@ class Components : public toa::testing::ScratchFolder {
     }
 
     // What opening SOLUC through its component and reading its file each say.
-    static void expectRefused(const fs::path& file, const std::string& message, const char* what) {
-        TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
+    void expectRefused(const fs::path& file, const std::string& message, const char* what) {
+        TableComponent soluc(folder_, "SOLUC");
         EXPECT_EQ(errorOf([&] { soluc.open(); }), message) << what;
-        EXPECT_FALSE(soluc.active()) << what;
         EXPECT_EQ(errorOf([&] { readDbfFile(file); }), message) << what;
     }
 
-    static std::string walk(TableComponent& table) {
+    // The first column of every row, in record order.
+    static std::string rows(const TableComponent& table) {
         std::string seen;
-        for (table.first(); !table.eof(); table.next()) seen += table.fieldAsString("ASIG") + " ";
+        const Table& content = table.table();
+        for (std::size_t row = 0; row < content.recordCount(); ++row)
+            seen += content.asString(row, content.fieldIndex("ASIG")) + " ";
         return seen;
     }
 
@@ -171,78 +173,46 @@ class Components : public toa::testing::ScratchFolder {
     fs::path folder_;
 };
 
-TEST_F(Components, WalkAndFilterTheRowsOfTheTable) {
+TEST_F(Components, OpenReadsTheRowsWhateverTheFileNameCaseAndCloseLetsGo) {
     writeSolution();
-    TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
-    EXPECT_FALSE(soluc.active());
+    TableComponent soluc(tablesFolder(), "SOLUC");
+    EXPECT_TRUE(has(errorOf([&] { soluc.table(); }), "La tabla SOLUC no está abierta"));
     soluc.open();
     soluc.open();  // no further effect
-    ASSERT_TRUE(soluc.active());
-    EXPECT_EQ(soluc.fieldAsString("ASIG"), "MAT") << "opening stands on the first row";
-    EXPECT_EQ(soluc.recordCount(), 4u);
-    EXPECT_EQ(walk(soluc), "MAT LEN FIS QUI ");
-    EXPECT_EQ(soluc.fieldAsString("ASIG"), "QUI") << "the last row stays current at the end";
-    soluc.next();
-    EXPECT_TRUE(soluc.eof());
-
-    soluc.setFilter("PROF", "AB'C");
-    EXPECT_FALSE(soluc.eof());
-    EXPECT_EQ(soluc.currentRow(), 0u);
-    EXPECT_EQ(walk(soluc), "MAT FIS ") << "exact, letter case included";
-    soluc.first();
-    soluc.next();
-    EXPECT_EQ(soluc.fieldAsString("DIA"), "2.5");
-    EXPECT_EQ(soluc.fieldAsInteger("DIA"), 3);
-    EXPECT_EQ(soluc.fieldAsInteger("HORA"), 12);
-    EXPECT_EQ(soluc.recordCount(), 4u) << "all rows, whatever the filter";
-
-    soluc.setFilter("PROF", "ZZ");
-    EXPECT_TRUE(soluc.eof()) << "no visible row: at the end at once";
-    EXPECT_EQ(soluc.fieldAsString("ASIG"), "");
-    EXPECT_EQ(soluc.fieldAsInteger("DIA"), 0);
-    EXPECT_TRUE(has(errorOf([&] { soluc.currentRow(); }), "SOLUC"));
-    EXPECT_TRUE(has(errorOf([&] { soluc.fieldAsString("NOPE"); }), "NOPE"));
-
-    soluc.clearFilter();
-    EXPECT_EQ(walk(soluc), "MAT LEN FIS QUI ");
-
-    const std::string missing = errorOf([&] { soluc.setFilter("PROFE", "X"); });
-    EXPECT_TRUE(has(missing, "PROFE") && has(missing, "SOLUC")) << missing;
-
+    EXPECT_EQ(rows(soluc), "MAT LEN FIS QUI ");
     soluc.close();
-    EXPECT_FALSE(soluc.active());
-    EXPECT_TRUE(has(errorOf([&] { soluc.first(); }), "SOLUC"));
+    EXPECT_TRUE(has(errorOf([&] { soluc.table(); }), "SOLUC"));
     soluc.open();  // every later run finds it usable again
-    EXPECT_EQ(walk(soluc), "MAT LEN FIS QUI ");
+    EXPECT_EQ(rows(soluc), "MAT LEN FIS QUI ");
 }
 
 TEST_F(Components, AMissingTableIsAnErrorNamingTableAndPath) {
-    TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
+    TableComponent soluc(tablesFolder(), "SOLUC");
     const std::string message = errorOf([&] { soluc.open(); });
     EXPECT_TRUE(has(message, "SOLUC") && has(message, (folder_ / "SOLUC.DBF").string())) << message;
-    EXPECT_FALSE(soluc.active());
+    EXPECT_TRUE(has(errorOf([&] { soluc.table(); }), "no está abierta"));
 }
 
 TEST_F(Components, ADayStoredAsTextReadsAsAnIntegerOrEndsInAClearError) {
     Table soluc("SOLUC", {{"PROF", 'C', 4}, {"DIA", 'C', 3}});
     for (const char* day : {"3", " 12", "x"}) soluc.setString(soluc.append(), 1, day);
     replaceTable(folder_, soluc);
-    TableComponent component(std::string(kTablesFolderLower), "SOLUC");
+    TableComponent component(tablesFolder(), "SOLUC");
     component.open();
-    EXPECT_EQ(component.fieldAsInteger("DIA"), 3);
-    component.next();
-    EXPECT_EQ(component.fieldAsInteger("DIA"), 12);
-    component.next();
-    const std::string message = errorOf([&] { component.fieldAsInteger("DIA"); });
+    const Table& content = component.table();
+    const std::size_t dia = content.fieldIndex("DIA");
+    EXPECT_EQ(content.asInteger(0, dia), 3);
+    EXPECT_EQ(content.asInteger(1, dia), 12);
+    const std::string message = errorOf([&] { content.asInteger(2, dia); });
     EXPECT_TRUE(has(message, "DIA") && has(message, "SOLUC") && has(message, "'x'")) << message;
 }
 
 TEST_F(Components, ABrokenFileIsAnErrorNamingItAndLeavesTheComponentClosed) {
     write(folder_ / "SOLUC.DBF", "not a table");
-    TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
+    TableComponent soluc(tablesFolder(), "SOLUC");
     const std::string message = errorOf([&] { soluc.open(); });
     EXPECT_TRUE(has(message, (folder_ / "SOLUC.DBF").string())) << message;
-    EXPECT_FALSE(soluc.active());
+    EXPECT_TRUE(has(errorOf([&] { soluc.table(); }), "no está abierta"));
     replaceTable(folder_, Table(SOLUC));  // the failed open holds nothing
 }
 
@@ -302,8 +272,8 @@ TEST_F(Components, GigabytesOfNulsUnderAFittingHeaderAreRefusedAtTheFirstRecord)
 
 TEST_F(Components, AnOpenTableIsHeldForExclusiveUseInsideTheProcess) {
     writeSolution();
-    TableComponent first(std::string(kTablesFolderLower), "SOLUC");
-    TableComponent second(std::string(kTablesFolderLower), "SOLUC");
+    TableComponent first(tablesFolder(), "SOLUC");
+    TableComponent second(tablesFolder(), "SOLUC");
     first.open();
     EXPECT_TRUE(has(errorOf([&] { second.open(); }), "La tabla SOLUC está en uso"));
     EXPECT_TRUE(has(errorOf([&] { replaceTable(folder_, Table(SOLUC)); }), "en uso"));
@@ -323,7 +293,7 @@ TEST_F(Components, AnotherProcessCannotHaveATableThatIsOpen) {
     if (child == 0) {
         char state = 'n';
         try {
-            TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
+            TableComponent soluc(tablesFolder(), "SOLUC");
             soluc.open();
             state = 'y';
             (void)!::write(ready[1], &state, 1);
@@ -337,7 +307,7 @@ TEST_F(Components, AnotherProcessCannotHaveATableThatIsOpen) {
     ASSERT_EQ(::read(ready[0], &state, 1), 1);
     EXPECT_EQ(state, 'y') << "the other process opened the table";
 
-    TableComponent soluc(std::string(kTablesFolderLower), "SOLUC");
+    TableComponent soluc(tablesFolder(), "SOLUC");
     const std::string message = errorOf([&] { soluc.open(); });
     EXPECT_TRUE(has(message, "La tabla SOLUC está en uso por otro programa")) << message;
     EXPECT_TRUE(has(errorOf([&] { replaceTable(folder_, Table(SOLUC)); }), "en uso"));
@@ -348,7 +318,7 @@ TEST_F(Components, AnotherProcessCannotHaveATableThatIsOpen) {
     ::waitpid(child, &status, 0);
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
     soluc.open();
-    EXPECT_EQ(soluc.recordCount(), 4u);
+    EXPECT_EQ(soluc.table().recordCount(), 4u);
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#include "cli/framed_command.h"
+
+#include <exception>
+
+#include "platform/paths.h"
+
+namespace toa::cli {
+
+int framedCommand(const std::string& documento, std::ostream& out, std::ostream& err,
+                  const std::function<void()>& run) {
+    try {
+        if (!namesExistingFile(documento)) {
+            err << "No existe archivo\n";
+            return 1;
+        }
+        run();
+        out << "Proceso finalizado\n";
+        return 0;
+    } catch (const std::exception& failure) {
+        err << failure.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace toa::cli
