@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/error.h"
+#include "platform/file_mode.h"
 
 namespace toa {
 namespace {
@@ -115,6 +116,7 @@ void JournaledReplacement::stage(const fs::path& target,
     const fs::path staged = withSuffix(folder_, name, kNewSuffix);
     entries_.push_back({name, existed});
     steps_.writeDurably(staged, write);
+    if (existed) copyFileMode(target, staged);
 }
 
 void JournaledReplacement::commit() {

@@ -171,6 +171,17 @@ TEST_F(JournaledReplacementTest, AKillAtAnyStepIsUndoneOrKeptByTheNextRun) {
     }
 }
 
+#ifndef _WIN32
+TEST_F(JournaledReplacementTest, AReplacedFileKeepsTheModeOfTheOldOne) {
+    putOld();
+    fs::permissions(root_ / "PROFT.DBF", fs::perms::owner_read | fs::perms::owner_write);
+    replace(FileSteps::system());
+    EXPECT_EQ(fs::status(root_ / "PROFT.DBF").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(folder(), new_);
+}
+#endif
+
 TEST_F(JournaledReplacementTest, ATargetThatIsNoRegularFileIsRefusedBeforeAnythingChanges) {
     putOld();
     fs::create_directory(root_ / "AULAT.DBF");
