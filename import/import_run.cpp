@@ -9,6 +9,7 @@
 #include "import/soluc.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "tables/held_tables_folder.h"
 #include "tables/table_component.h"
 
 namespace toa::importar {
@@ -151,7 +152,8 @@ ImportSummary runImport(const std::string& archivoXML) {
     const fs::path destino = userPath(nombreResultado(archivoXML));
     // The block is written into the result file as the tables are read, so they stay open until
     // the file is complete.
-    const TablasImportacion tablas(tablesFolder());
+    const tables::HeldTablesFolder carpeta;
+    const TablasImportacion tablas(carpeta.path());
     xml::Document documento;
     // The input lists under SALIDAS are removed from the result: they are never held.
     documento.load(userPath(archivoXML), {.mode = xml::ParseOptions::DroppingChild,

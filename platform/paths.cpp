@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kTablesFolder = "C:\\XTEMP";
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';

@@ -35,6 +35,9 @@ std::filesystem::path userPath(std::string_view path);
 // path never does. Both runs start with this test ("No existe archivo").
 bool namesExistingFile(std::string_view path);
 
+// How the system names the folder of the timetabling program's tables, in messages too.
+inline constexpr std::string_view kTablesFolder = "C:\\XTEMP";
+
 // The folder of the timetabling program's tables, C:\XTEMP, on the local file system: the one
 // folder that both runs, the file dialog and the tests use, resolved once by each. An Error
 // naming it when the folder does not exist; the program never creates it.

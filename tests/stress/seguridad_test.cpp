@@ -18,6 +18,7 @@
 #include "platform/error.h"
 #include "platform/ini_file.h"
 #include "tables/dbase_file.h"
+#include "tables/held_tables_folder.h"
 
 namespace toa::stress {
 namespace {
@@ -60,26 +61,26 @@ std::vector<std::size_t> tamanosDe(const Archivos& archivos) {
     return tamanos;
 }
 
-// Each file named in `antes` is exactly its old or its new content; any other file in the folder
-// is returned (temporary files left by a killed run).
-std::vector<std::string> comprobarEnteros(const fs::path& carpeta, const Archivos& antes,
-                                          const Archivos& despues, const std::string& caso) {
-    std::vector<std::string> otros;
-    const Archivos ahora = contenido(carpeta);
-    for (const auto& [nombre, viejo] : antes) {
-        const auto hallado = ahora.find(nombre);
-        if (hallado == ahora.end()) {
-            ADD_FAILURE() << caso << ": falta " << nombre;
-            continue;
-        }
-        EXPECT_TRUE(hallado->second == viejo || hallado->second == despues.at(nombre))
-            << caso << ": " << nombre << " está a medias (" << hallado->second.size()
-            << " bytes; viejo " << viejo.size() << ", nuevo " << despues.at(nombre).size() << ")";
-    }
+// Which files differ from the old set, and how.
+std::string describir(const Archivos& ahora, const Archivos& antes) {
+    std::string texto;
     for (const auto& [nombre, bytes] : ahora) {
-        if (!antes.count(nombre)) otros.push_back(nombre);
+        const auto viejo = antes.find(nombre);
+        if (viejo == antes.end() || viejo->second != bytes) texto += nombre + " ";
     }
-    return otros;
+    for (const auto& [nombre, bytes] : antes) {
+        if (!ahora.count(nombre)) texto += "(falta " + nombre + ") ";
+    }
+    return "distintos de los viejos: " + texto;
+}
+
+// What the next run finds once it has finished what a killed run left half-done: the whole old
+// set of tables or the whole new one, and nothing else.
+void comprobarConjunto(const fs::path& carpeta, const Archivos& antes, const Archivos& despues,
+                       const std::string& caso) {
+    { const tables::HeldTablesFolder siguiente; }
+    const Archivos ahora = contenido(carpeta);
+    EXPECT_TRUE(ahora == antes || ahora == despues) << caso << ": " << describir(ahora, antes);
 }
 
 class Seguridad : public ::testing::Test {
@@ -98,7 +99,11 @@ class Seguridad : public ::testing::Test {
         doc.load(xml::Source::memory(bytes, "vacio.xml"));
         return doc;
     }
-    void ponerViejas() { exportar::writeExportTables(unidad_.xtemp(), viejas_); }
+    // As a run would: what a killed run left is finished first.
+    void ponerViejas() {
+        const tables::HeldTablesFolder carpeta;
+        exportar::writeExportTables(carpeta.path(), viejas_);
+    }
     // The documents as the runs take them: by path.
     std::string centroXml() const { return ejemplo().string(); }
     std::string vacioXml() const { return (unidad_.raiz() / "vacio.xml").string(); }
@@ -135,14 +140,11 @@ TEST_F(Seguridad, ExportacionCortadaEnCadaPuntoDeEscritura) {
                     << caso << ": " << final.informe;
                 EXPECT_NE(final.informe.find(".DBF"), std::string::npos) << final.informe;
             }
-            const std::vector<std::string> otros =
-                comprobarEnteros(unidad_.xtemp(), antes_, despues_, caso);
-            // A refused write cleans up after itself; only a killed run can leave temporaries, one
-            // per table at the most, and the next run (ponerViejas) removes them.
-            if (!matar) {
-                EXPECT_TRUE(otros.empty()) << caso << ": " << otros.front();
+            // A refused write leaves the old set as it was, and nothing beside it.
+            if (!matar && final.codigo != 0) {
+                EXPECT_EQ(contenido(unidad_.xtemp()), antes_) << caso;
             }
-            EXPECT_LE(otros.size(), 8u) << caso;
+            comprobarConjunto(unidad_.xtemp(), antes_, despues_, caso);
         }
     }
     exportar::runExport(centroXml());
@@ -169,11 +171,48 @@ TEST_F(Seguridad, ExportacionMatadaEnMomentosCualesquiera) {
         ::waitpid(pid, &estado, 0);
         ASSERT_TRUE(WIFSIGNALED(estado)) << "el hijo terminó solo: " << WEXITSTATUS(estado);
         const std::string caso = "intento " + std::to_string(intento);
-        // What the kill left half-done is whole or not there; its temporaries go with the next run.
-        EXPECT_LE(comprobarEnteros(unidad_.xtemp(), antes_, despues_, caso).size(), 8u) << caso;
+        comprobarConjunto(unidad_.xtemp(), antes_, despues_, caso);
     }
     exportar::runExport(centroXml());
     EXPECT_EQ(contenido(unidad_.xtemp()), despues_);
+}
+
+// Two exports of different documents into an empty C:\XTEMP at the same moment (the host's and a
+// person's): one waits for nothing and is refused at once, or both run one after the other;
+// never do their tables mix, nor does one remove what the other staged.
+TEST_F(Seguridad, DosExportacionesALaVezNuncaMezclanSusTablas) {
+    const auto exportarEnHijo = [](const std::string& documento) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            try {
+                exportar::runExport(documento);
+                ::_exit(0);
+            } catch (const Error& error) {
+                const bool enUso = std::string(error.what()) ==
+                                   "La carpeta C:\\XTEMP está en uso por otra exportación o "
+                                   "importación";
+                ::_exit(enUso ? 2 : 1);
+            }
+        }
+        return pid;
+    };
+    for (int vuelta = 0; vuelta < 25; ++vuelta) {
+        for (const auto& entrada : fs::directory_iterator(unidad_.xtemp())) fs::remove(entrada);
+        const pid_t uno = exportarEnHijo(centroXml());
+        const pid_t otro = exportarEnHijo(vacioXml());
+        int hechas = 0;
+        for (const pid_t pid : {uno, otro}) {
+            int estado = 0;
+            ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
+            ASSERT_TRUE(WIFEXITED(estado));
+            EXPECT_NE(WEXITSTATUS(estado), 1) << "vuelta " << vuelta << ": falló sin estar en uso";
+            hechas += WEXITSTATUS(estado) == 0;
+        }
+        EXPECT_GE(hechas, 1) << "vuelta " << vuelta;
+        const Archivos ahora = contenido(unidad_.xtemp());
+        EXPECT_TRUE(ahora == antes_ || ahora == despues_)
+            << "vuelta " << vuelta << ": " << describir(ahora, antes_);
+    }
 }
 
 // A stream that takes `cupo` bytes and then refuses, as a disk that fills up mid-table.
