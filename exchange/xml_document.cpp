@@ -19,6 +19,7 @@
 #include <sstream>
 #include <utility>
 
+#include "exchange/windows1252_handler.h"
 #include "platform/atomic_file.h"
 
 namespace toa::xml {
@@ -114,6 +115,8 @@ class Parse {
 
   private:
     xmlDoc* parse(const std::function<xmlDoc*(xmlParserCtxt*)>& read) {
+        registerWindows1252Encoding();
+        takeConversionFault();
         std::unique_ptr<xmlParserCtxt, ParserCtxtFreer> ctxt(xmlNewParserCtxt());
         if (!ctxt || ctxt->sax == nullptr) {
             throw XmlError("No hay memoria para leer el documento XML " + name_);
@@ -178,9 +181,12 @@ class Parse {
         if (error == nullptr || error->level < XML_ERR_ERROR) return;
         Parse& self = of(userData);
         if (self.fault_) return;
-        self.fault_ = "El documento XML " + self.name_ + " no es válido " +
-                      position(error->line, error->int2) + ": " +
-                      withoutTrailingBreaks(fromXml(BAD_CAST error->message));
+        // A byte the declared encoding cannot convert stops the parse with a message about the
+        // data cut short; the conversion knows the real cause.
+        self.fault_ =
+            "El documento XML " + self.name_ + " no es válido " +
+            position(error->line, error->int2) + ": " +
+            takeConversionFault().value_or(withoutTrailingBreaks(fromXml(BAD_CAST error->message)));
     }
 
     // A reference to an outside DTD is refused before anything could load it.
@@ -587,6 +593,7 @@ Node Document::createElement(std::string_view name) {
 
 std::string Document::serialize() const {
     if (doc_ == nullptr) throw XmlError("No hay documento XML");
+    registerWindows1252Encoding();
     const char* encoding =
         doc_->encoding != nullptr ? reinterpret_cast<const char*>(doc_->encoding) : "UTF-8";
     xmlChar* bytes = nullptr;
@@ -889,6 +896,7 @@ void Document::writeAppending(std::ostream& stream, Node parent,
     // A disk that refuses the bytes is the stream's failure, which the caller names; libxml2's
     // own printing of it stays off standard error.
     const QuietGenericErrors quiet;
+    registerWindows1252Encoding();
     try {
         xmlCharEncodingHandler* handler = xmlFindCharEncodingHandler(encoding.c_str());
         if (handler == nullptr) {
