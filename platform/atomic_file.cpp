@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "platform/error.h"
 
@@ -28,7 +29,12 @@ std::string temporaryPrefix(const fs::path& target) {
 fs::path temporaryBeside(const fs::path& target) {
     std::random_device seed;
     const auto tag = std::to_string(seed()) + std::to_string(seed());
-    return target.parent_path() / (temporaryPrefix(target) + tag + ".tmp");
+    // Built from the target's own name, never converted from narrow text: on Windows that
+    // conversion would garble a name with letters outside ASCII.
+    fs::path name = ".";
+    name += target.filename();
+    name += "." + tag + ".tmp";
+    return target.parent_path() / name;
 }
 
 // A run killed while it wrote leaves its temporaries behind; the next one for the same target
@@ -71,10 +77,36 @@ void syncFolder(const fs::path& folder) {
 }
 #endif
 
+#ifdef _WIN32
+[[noreturn]] void failWindows(const fs::path& target, DWORD error) {
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+        fail(target, "está en uso por otro programa");
+    fail(target, std::system_category().message(static_cast<int>(error)));
+}
+
+bool move(const fs::path& from, const fs::path& to, DWORD flags) {
+    return MoveFileExW(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH) != 0;
+}
+#endif
+
 void moveOver(const fs::path& from, const fs::path& to) {
 #ifdef _WIN32
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail(to, "no se pudo reemplazar");
+    if (move(from, to, MOVEFILE_REPLACE_EXISTING)) return;
+    DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) failWindows(to, error);
+    // Windows replaces no file that is open, not even one open for sharing its deletion, as the
+    // tables are while a run holds them. Such a file can still be renamed: it moves aside, held
+    // all the while, the new one takes its name, and the old one goes once the last holder
+    // closes it. A holder that does not share deletion (another program) refuses the first move,
+    // and nothing has changed.
+    const fs::path aside = temporaryBeside(to);
+    if (!move(to, aside, 0)) failWindows(to, GetLastError());
+    if (!move(from, to, 0)) {
+        error = GetLastError();
+        move(aside, to, 0);
+        failWindows(to, error);
+    }
+    DeleteFileW(aside.c_str());
 #else
     if (std::rename(from.c_str(), to.c_str()) != 0) fail(to, std::strerror(errno));
     syncFolder(to.parent_path());
