@@ -19,7 +19,7 @@ work=$(mktemp -d)
 
 # One Wine server for all the runs, so that each starts at once; it goes with the script.
 mkdir -p "$WINEPREFIX"
-wineserver -p
+wineserver -p 2>/dev/null || true  # or the one already running for this prefix
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 if [ ! -d "$drive/windows" ]; then
     wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
@@ -121,6 +121,15 @@ sys.exit(0 if b"Lengua \x96 Literatura \x80" in asignaturas and b"Pe\xf1a" in pr
 ' "$work/windows-centro1252.xml/exportar2/ASIGNOMT.DBF" "$work/windows-centro1252.xml/exportar2/PROFT.DBF"
 check "centro1252.xml: el documento de resultado sigue en windows-1252" \
     grep -q 'encoding="windows-1252"' "$work/windows-centro1252.xml/importar2/ResultadoOrbetacentro1252.xml"
+
+# Windows takes '/' for '\': the result still goes beside the document.
+barras() {
+    local resultado="$carpeta/ResultadoOrbetacentro1252.xml"
+    rm -f "$resultado"
+    windows_run importar 'C:/datos/Río/centro1252.xml' >"$work/salida" 2>&1 || cat "$work/salida"
+    cmp "$resultado" "$work/windows-centro1252.xml/importar2/ResultadoOrbetacentro1252.xml"
+}
+check "importar C:/datos/Río/centro1252.xml: el resultado, junto al documento" barras
 
 # A table another program holds: the run names it and changes nothing in C:\XTEMP.
 estado() { (cd "$xtemp" && ls -A && sha256sum -- *); }
