@@ -19,7 +19,7 @@ work=$(mktemp -d)
 
 # One Wine server for all the runs, so that each starts at once; it goes with the script.
 mkdir -p "$WINEPREFIX"
-wineserver -p 2>/dev/null || true  # or the one already running for this prefix
+wineserver -p >/dev/null 2>&1 || true  # or the one already running for this prefix
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 if [ ! -d "$drive/windows" ]; then
     wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
