@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build demo test sanitize bench fuzz clean
+.PHONY: deps configure build demo test sanitize bench fuzz windows test-windows clean
 
 deps:
 	scripts/install-deps.sh
@@ -36,5 +36,21 @@ fuzz: deps
 	cmake --build build-fuzz --target fuzz_targets -j $(JOBS)
 	scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
+# transorbeta.exe for 64-bit Windows, cross-built with mingw-w64 beside a static libxml2 of its own.
+WINDOWS_BUILD ?= build-windows
+windows:
+	scripts/install-deps.sh windows
+	scripts/build-libxml2-windows.sh $(WINDOWS_BUILD)
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DTOA_WINDOWS_PREFIXES=$(abspath $(WINDOWS_BUILD))/libxml2/install \
+	    -DTOA_BUILD_APP=OFF -DTOA_BUILD_BENCH=OFF -DTOA_BUILD_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD) --target transorbeta -j $(JOBS)
+
+# transorbeta.exe under Wine against the Linux build: the same tables and result document.
+test-windows: windows configure
+	cmake --build $(BUILD) --target transorbeta -j $(JOBS)
+	scripts/test-windows.sh $(BUILD) $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz $(WINDOWS_BUILD)

@@ -1,8 +1,10 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/commands.h"
+#include "platform/command_line.h"
 
 namespace {
 
@@ -25,8 +27,9 @@ void printUsage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2) {
-        const std::string_view option = argv[1];
+    const std::vector<std::string> arguments = toa::consoleArguments(argc, argv);
+    if (arguments.size() == 2) {
+        const std::string_view option = arguments[1];
         if (option == "--help" || option == "-h") {
             printUsage(std::cout);
             return 0;
@@ -36,10 +39,12 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (argc == 3) {
-        const std::string_view action = argv[1];
-        if (action == "exportar") return toa::cli::exportarCommand(argv[2], std::cout, std::cerr);
-        if (action == "importar") return toa::cli::importarCommand(argv[2], std::cout, std::cerr);
+    if (arguments.size() == 3) {
+        const std::string_view action = arguments[1];
+        if (action == "exportar")
+            return toa::cli::exportarCommand(arguments[2], std::cout, std::cerr);
+        if (action == "importar")
+            return toa::cli::importarCommand(arguments[2], std::cout, std::cerr);
     }
     printUsage(std::cerr);
     return 2;

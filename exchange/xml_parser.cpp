@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "exchange/windows1252_handler.h"
 #include "exchange/xml_document.h"
 #include "exchange/xml_libxml.h"
 
@@ -114,8 +115,11 @@ class Parse {
         if (error == nullptr || error->level < XML_ERR_ERROR) return;
         Parse& self = of(userData);
         if (self.fault_.found()) return;
+        // A byte the declared encoding cannot convert stops the parse with a message about the
+        // data cut short; the conversion knows the real cause.
         self.fault_.record("El documento XML " + self.name_ + " no es válido " +
-                           position(error->line, error->int2) + ": " + messageOf(*error));
+                           position(error->line, error->int2) + ": " +
+                           takeConversionFault().value_or(messageOf(*error)));
     }
 
     // A reference to an outside DTD is refused before anything could load it.
@@ -235,6 +239,7 @@ std::ifstream openFile(const std::filesystem::path& path) {
 void setUpOnce() {
     static const bool done = [] {
         xmlInitParser();
+        registerWindows1252Encoding();
         return true;
     }();
     (void)done;
@@ -249,6 +254,8 @@ xmlDoc* parse(const Source& source, const ParseOptions& options) {
     if (options.mode == ParseOptions::ForReading && options.element.empty()) {
         throw XmlError("Falta el nombre del elemento cuyo texto se lee");
     }
+    // A conversion failure of an earlier parse on this thread is forgotten.
+    takeConversionFault();
     Parse parser(source.name(), options);
     if (source.inMemory()) return parser.run(source.bytes());
     std::ifstream in = openFile(source.file());

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "exchange/windows1252_handler.h"
 #include "exchange/xml_document.h"
 #include "exchange/xml_libxml.h"
 #include "exchange/xml_text.h"
@@ -23,6 +24,7 @@ const char* encodingOf(const xmlDoc* doc) {
 
 std::string Document::serialize() const {
     if (doc_ == nullptr) throw XmlError("No hay documento XML");
+    registerWindows1252Encoding();
     const char* encoding = encodingOf(doc_);
     xmlChar* bytes = nullptr;
     int size = 0;
@@ -322,6 +324,7 @@ void Document::writeAppending(std::ostream& stream, Node parent,
     // A disk that refuses the bytes is the stream's failure, which the caller names; libxml2's
     // own printing of it stays off standard error.
     const QuietGenericErrors quiet;
+    registerWindows1252Encoding();
     try {
         xmlCharEncodingHandler* handler = xmlFindCharEncodingHandler(encoding.c_str());
         if (handler == nullptr) {

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "platform/error.h"
+#include "platform/system_message.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -28,7 +30,12 @@ std::string temporaryPrefix(const fs::path& target) {
 fs::path temporaryBeside(const fs::path& target) {
     std::random_device seed;
     const auto tag = std::to_string(seed()) + std::to_string(seed());
-    return target.parent_path() / (temporaryPrefix(target) + tag + ".tmp");
+    // Built from the target's own name, never converted from narrow text: on Windows that
+    // conversion would garble a name with letters outside ASCII.
+    fs::path name = ".";
+    name += target.filename();
+    name += "." + tag + ".tmp";
+    return target.parent_path() / name;
 }
 
 // A run killed while it wrote leaves its temporaries behind; the next one for the same target
@@ -74,7 +81,7 @@ void syncFolder(const fs::path& folder) {
 void moveOver(const fs::path& from, const fs::path& to) {
 #ifdef _WIN32
     if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail(to, "no se pudo reemplazar");
+        fail(to, windowsMessage(GetLastError()));
 #else
     if (std::rename(from.c_str(), to.c_str()) != 0) fail(to, std::strerror(errno));
     syncFolder(to.parent_path());

@@ -22,7 +22,9 @@ class AtomicReplacement {
     // writer's own Error passes unchanged) and the targets are untouched.
     void stage(const std::filesystem::path& target,
                const std::function<void(std::ostream&)>& write);
-    // Renames every staged file over its target, in the order staged.
+    // Renames every staged file over its target, in the order staged. On Windows a target open
+    // with its deletion shared (a table the run holds) is first renamed aside, and deleted once
+    // closed: for that instant its name names no file.
     void commit();
 
   private:

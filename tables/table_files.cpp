@@ -56,7 +56,7 @@ std::string messageOf(DWORD error) {
 HeldFile::HeldFile(const fs::path& path, std::string_view tableName)
     : path_(path), tableName_(tableName) {
     // No sharing but deletion: nobody else opens the table, and the re-create rule may still
-    // move a new file over it.
+    // move it aside, held, to put the new file in its place.
     handle_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {

@@ -374,6 +374,8 @@ TEST(NombreResultado, AnteponeResultadoOrbetaAlNombre) {
         {"/home/ana/horario 2024.xml", "/home/ana/ResultadoOrbetahorario 2024.xml"},
         {"C:\\datos/sub\\centro.xml", "C:\\datos/sub\\ResultadoOrbetacentro.xml"},
         {"/home/ana\\centro.xml", "/home/ana\\ResultadoOrbetacentro.xml"},
+        {"C:/datos/centro.xml", "C:/datos/ResultadoOrbetacentro.xml"},
+        {"C:\\datos\\sub/centro.xml", "C:\\datos\\sub/ResultadoOrbetacentro.xml"},
     };
     for (const auto& [archivo, esperado] : casos) {
         EXPECT_EQ(nombreResultado(archivo), esperado) << archivo;

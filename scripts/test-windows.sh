@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# transorbeta.exe under Wine against the Linux build, both on one drive C: (the Wine prefix's):
+# the example school exported and imported twice in a row from a folder with Spanish letters,
+# the same school in windows-1252, and tables another Windows program holds open. Builds nothing
+# but that small program. Usage: test-windows.sh BUILD WINDOWS_BUILD
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+linux="$(cd "${1:?Uso: $0 CARPETA_LINUX CARPETA_WINDOWS}" && pwd)/cli/transorbeta"
+windows_build=$(cd "${2:?Uso: $0 CARPETA_LINUX CARPETA_WINDOWS}" && pwd)
+exe="$windows_build/cli/transorbeta.exe"
+retener="$windows_build/retener_tabla.exe"
+
+export WINEPREFIX="$windows_build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine takes file names and arguments from Unix in the locale's encoding.
+export LC_ALL=C.UTF-8
+drive="$WINEPREFIX/drive_c"
+xtemp="$drive/XTEMP"
+work=$(mktemp -d)
+
+# One Wine server for all the runs, so that each starts at once; it goes with the script.
+mkdir -p "$WINEPREFIX"
+wineserver -p >/dev/null 2>&1 || true  # or the one already running for this prefix
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+if [ ! -d "$drive/windows" ]; then
+    wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
+fi
+x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -Werror -static \
+    -o "$retener" "$root/tests/windows/retener_tabla.cpp"
+
+passed=0
+failed=0
+check() {  # description, then the command that must succeed
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+        passed=$((passed + 1))
+    else
+        echo "FALLO: $what"
+        failed=$((failed + 1))
+    fi
+}
+
+linux_run() { "$linux" "$@"; }
+windows_run() { wine "$exe" "$@"; }
+
+# The documents, in C:\datos\Río: the example school, and the same school declared
+# windows-1252 with an en dash and a euro sign in a subject's name (its teachers bring the ñ).
+carpeta="$drive/datos/Río"
+mkdir -p "$carpeta"
+cp "$root/examples/centro.xml" "$carpeta/centro.xml"
+/usr/bin/python3 - "$root/examples/centro.xml" "$carpeta/centro1252.xml" <<'PYTHON'
+import sys
+data = open(sys.argv[1], "rb").read()
+data = data.replace(b'encoding="ISO-8859-1"', b'encoding="windows-1252"', 1)
+data = data.replace(b"Lengua Castellana y Literatura", b"Lengua \x96 Literatura \x80", 1)
+open(sys.argv[2], "wb").write(data)
+PYTHON
+
+# Both runs twice in a row on an empty C:\XTEMP, each result kept in DESTINO/<run><round>; a run
+# that fails is shown and counted in DESTINO/fallidas.
+ejecutar() {  # program, run, document, destination
+    if ! "$1" "$2" "$3" >"$work/salida" 2>&1; then
+        cat "$work/salida"
+        echo "$2" >>"$4/fallidas"
+    fi
+}
+rondas() {  # program, document (a Windows path), destination
+    local programa=$1 documento=$2 destino=$3 vuelta
+    mkdir -p "$destino"
+    : >"$destino/fallidas"
+    local resultado="$carpeta/ResultadoOrbeta${documento##*\\}"
+    rm -rf "$xtemp" "$resultado"
+    mkdir -p "$xtemp"
+    for vuelta in 1 2; do
+        ejecutar "$programa" exportar "$documento" "$destino"
+        mkdir -p "$destino/exportar$vuelta"
+        cp "$xtemp"/*.DBF "$destino/exportar$vuelta/"
+    done
+    /usr/bin/python3 "$root/examples/make_soluc.py" "$root/examples/soluc.csv" "$xtemp/SOLUC.DBF"
+    for vuelta in 1 2; do
+        ejecutar "$programa" importar "$documento" "$destino"
+        mkdir -p "$destino/importar$vuelta"
+        cp "$xtemp"/*.DBF "$destino/importar$vuelta/"
+        cp "$resultado" "$destino/importar$vuelta/" 2>/dev/null || true
+    done
+}
+
+iguales() {  # two folders of results: the same files, byte for byte
+    diff -r "$1" "$2" >"$work/diferencias" 2>&1 || { cat "$work/diferencias"; return 1; }
+}
+
+completo() {  # a folder of results holds the tables, and the result document for an import
+    local carpeta_resultado=$1 esperados=$2
+    [ "$(find "$carpeta_resultado" -type f | wc -l)" -eq "$esperados" ]
+}
+
+for documento in centro.xml centro1252.xml; do
+    ruta="C:\\datos\\Río\\$documento"
+    rondas linux_run "$ruta" "$work/linux-$documento"
+    rondas windows_run "$ruta" "$work/windows-$documento"
+    check "$documento: las cuatro ejecuciones de Linux terminan bien" \
+        test ! -s "$work/linux-$documento/fallidas"
+    check "$documento: las cuatro ejecuciones de Windows terminan bien" \
+        test ! -s "$work/windows-$documento/fallidas"
+    for ronda in exportar1 exportar2 importar1 importar2; do
+        check "$documento, $ronda: tablas y documento de resultado de Windows iguales a los de Linux" \
+            iguales "$work/linux-$documento/$ronda" "$work/windows-$documento/$ronda"
+    done
+    check "$documento: la exportación escribe las ocho tablas" \
+        completo "$work/windows-$documento/exportar2" 8
+    check "$documento: la importación escribe su documento de resultado" \
+        completo "$work/windows-$documento/importar2" 10
+done
+check "centro1252.xml: el euro y la ñ llegan a las tablas" \
+    /usr/bin/python3 -c '
+import sys
+asignaturas = open(sys.argv[1], "rb").read()
+profesores = open(sys.argv[2], "rb").read()
+sys.exit(0 if b"Lengua \x96 Literatura \x80" in asignaturas and b"Pe\xf1a" in profesores else 1)
+' "$work/windows-centro1252.xml/exportar2/ASIGNOMT.DBF" "$work/windows-centro1252.xml/exportar2/PROFT.DBF"
+check "centro1252.xml: el documento de resultado sigue en windows-1252" \
+    grep -q 'encoding="windows-1252"' "$work/windows-centro1252.xml/importar2/ResultadoOrbetacentro1252.xml"
+
+# Windows takes '/' for '\': the result still goes beside the document.
+barras() {
+    local resultado="$carpeta/ResultadoOrbetacentro1252.xml"
+    rm -f "$resultado"
+    windows_run importar 'C:/datos/Río/centro1252.xml' >"$work/salida" 2>&1 || cat "$work/salida"
+    cmp "$resultado" "$work/windows-centro1252.xml/importar2/ResultadoOrbetacentro1252.xml"
+}
+check "importar C:/datos/Río/centro1252.xml: el resultado, junto al documento" barras
+
+# A table another program holds: the run names it and changes nothing in C:\XTEMP.
+estado() { (cd "$xtemp" && ls -A && sha256sum -- *); }
+retenida() {  # run, table, share mode
+    local accion=$1 tabla=$2 modo=$3 fin="$drive/retener-fin" pid
+    rm -f "$fin"
+    : >"$work/retener"
+    wine "$retener" "C:\\XTEMP\\$tabla.DBF" "$modo" 'C:\retener-fin' >"$work/retener" 2>&1 &
+    pid=$!
+    for _ in $(seq 300); do
+        grep -q retenida "$work/retener" && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    local antes correcto=0
+    antes=$(estado)
+    if grep -q retenida "$work/retener" &&
+        ! windows_run "$accion" 'C:\datos\Río\centro.xml' >/dev/null 2>"$work/error" &&
+        grep -q "La tabla $tabla está en uso por otro programa" "$work/error" &&
+        [ "$(estado)" = "$antes" ]; then
+        correcto=1
+    else
+        cat "$work/retener" "$work/error"
+    fi
+    touch "$fin"
+    wait "$pid" || true
+    [ "$correcto" -eq 1 ]
+}
+check "exportar con ASIGNOMT abierta en exclusiva por otro programa: «en uso», nada cambia" \
+    retenida exportar ASIGNOMT exclusiva
+check "exportar con ASIGNOMT abierta y compartida por otro programa: «en uso», nada cambia" \
+    retenida exportar ASIGNOMT compartida
+check "importar con SOLUC abierta por otro programa: «en uso», nada cambia" \
+    retenida importar SOLUC exclusiva
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
