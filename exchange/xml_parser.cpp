@@ -2,13 +2,10 @@
 // with libxml2's message, line and column.
 #include <libxml/SAX2.h>
 
-#include <algorithm>
-#include <climits>
-#include <fstream>
-#include <functional>
 #include <utility>
 
 #include "exchange/xml_document.h"
+#include "exchange/xml_input.h"
 #include "exchange/xml_libxml.h"
 
 namespace toa::xml {
@@ -27,29 +24,9 @@ class Parse {
           dropped_(options.mode == ParseOptions::DroppingChild ? options.element : ""),
           textElement_(options.mode == ParseOptions::ForReading ? options.element : "") {}
 
-    xmlDoc* run(std::string_view bytes) {
-        if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-            throw XmlError("El documento XML " + name_ + " es demasiado grande");
-        }
-        start_ = bytes.substr(0, 2);
-        return parse([&](xmlParserCtxt* ctxt) {
-            return xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()),
-                                     name_.c_str(), nullptr, options_);
-        });
-    }
-
-    // libxml2 reads the file piece by piece, so that a large document is never held whole
-    // beside its tree (and, in another encoding, beside its conversion too).
-    xmlDoc* run(std::istream& in) {
-        in_ = &in;
-        return parse([&](xmlParserCtxt* ctxt) {
-            return xmlCtxtReadIO(ctxt, &Parse::readSome, nullptr, this, name_.c_str(), nullptr,
-                                 options_);
-        });
-    }
-
-  private:
-    xmlDoc* parse(const std::function<xmlDoc*(xmlParserCtxt*)>& read) {
+    // The document `input` holds; XmlError when it does not parse.
+    xmlDoc* run(Input& input) {
+        input_ = &input;
         const ParserContext ctxt(xmlNewParserCtxt());
         if (!ctxt || ctxt->sax == nullptr) {
             throw XmlError("No hay memoria para leer el documento XML " + name_);
@@ -68,7 +45,11 @@ class Parse {
         xmlDoc* doc = nullptr;
         {
             const QuietGenericErrors quiet;
-            doc = read(ctxt.get());
+            // Piece by piece, from a file as from memory: a large document is never held whole
+            // beside its tree (nor, in another encoding, beside its conversion), and both are
+            // read alike.
+            doc = xmlCtxtReadIO(ctxt.get(), &Parse::readSome, nullptr, this, name_.c_str(), nullptr,
+                                options_);
         }
         if (doc == nullptr || !ctxt->wellFormed) {
             fault_.record("El documento XML " + name_ + " no es válido");
@@ -77,22 +58,22 @@ class Parse {
             xmlFreeDoc(doc);
             throw XmlError(fault_.message());
         }
-        keepUtf16WithoutDeclaration(doc, start_);
+        keepUtf16WithoutDeclaration(doc);
         return doc;
     }
 
+  private:
     static int readSome(void* context, char* buffer, int length) {
         Parse& self = *static_cast<Parse*>(context);
-        self.in_->read(buffer, length);
-        if (self.in_->bad()) {
+        const int read = self.input_->read(buffer, length);
+        if (read < 0) {
             self.fault_.record("No se puede leer el documento XML " + self.name_);
             return -1;
         }
-        const auto read = static_cast<std::size_t>(self.in_->gcount());
-        if (self.start_.size() < 2) {
-            self.start_.append(buffer, std::min(read, 2 - self.start_.size()));
+        for (int i = 0; i < read && self.startSize_ < 2; ++i) {
+            self.start_[self.startSize_++] = buffer[i];
         }
-        return static_cast<int>(read);
+        return read;
     }
 
     static Parse& of(void* ctx) {
@@ -148,17 +129,18 @@ class Parse {
 
     // A UTF-16 document may come without a declaration (its byte order mark says it all);
     // naming its encoding keeps it UTF-16 when it is saved.
-    static void keepUtf16WithoutDeclaration(xmlDoc* doc, std::string_view bytes) {
-        const bool bom = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
-                                               (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+    void keepUtf16WithoutDeclaration(xmlDoc* doc) const {
+        const bool bom = startSize_ == 2 && ((start_[0] == '\xFF' && start_[1] == '\xFE') ||
+                                             (start_[0] == '\xFE' && start_[1] == '\xFF'));
         if (bom && doc->encoding == nullptr) doc->encoding = xmlStrdup(BAD_CAST "UTF-16");
     }
 
     std::string name_;
     int options_;
-    std::istream* in_ = nullptr;
-    std::string start_;  // the first two bytes, where a byte order mark would be
-    FirstError fault_;   // the first thing this parse found wrong
+    Input* input_ = nullptr;
+    char start_[2] = {};  // the first two bytes, where a byte order mark would be
+    int startSize_ = 0;
+    FirstError fault_;  // the first thing this parse found wrong
 
     // The first child `dropped_` of the document element, as the parser sees it: each element
     // inside it is freed, with what came before it, as soon as it ends, so only the open
@@ -219,16 +201,6 @@ class Parse {
     int inText_ = 0;  // elements `textElement_` open
 };
 
-std::ifstream openFile(const std::filesystem::path& path) {
-    // A folder opens as an empty stream: it would pass for an empty document.
-    std::error_code ignored;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ignored)) {
-        throw XmlError("No se puede abrir el documento XML " + path.string());
-    }
-    return in;
-}
-
 // libxml2's set-up for the whole process, done once before the first parse. Whatever libxml2
 // must have registered before it reads any document (an encoding it lacks, say) belongs here; the
 // writer writes only in an encoding a parsed document declared, so it finds it done too.
@@ -249,10 +221,9 @@ xmlDoc* parse(const Source& source, const ParseOptions& options) {
     if (options.mode == ParseOptions::ForReading && options.element.empty()) {
         throw XmlError("Falta el nombre del elemento cuyo texto se lee");
     }
-    Parse parser(source.name(), options);
-    if (source.inMemory()) return parser.run(source.bytes());
-    std::ifstream in = openFile(source.file());
-    return parser.run(in);
+    Input input = source.inMemory() ? Input::memory(source.bytes())
+                                    : Input::file(source.file(), source.name());
+    return Parse(source.name(), options).run(input);
 }
 
 }  // namespace

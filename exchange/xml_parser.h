@@ -6,8 +6,9 @@
 
 // What Document::load reads and how. Every load parses hardened: a document that declares
 // entities or refers to an outside DTD is refused as soon as the parser meets the declaration,
-// nothing is ever fetched from the network, and a document that does not parse raises XmlError
-// with libxml2's message, line and column.
+// nothing is ever fetched from the network, a path that is not a regular file (a folder, a
+// pipe, a device) is refused before it is read, and a document that does not parse raises
+// XmlError with libxml2's message, line and column.
 namespace toa::xml {
 
 // Where a document is read from.

@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#endif
+
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -236,13 +243,45 @@ TEST(XmlMalformed, MessageNamesSourceLineColumnAndParserText) {
     }
 }
 
-TEST(XmlMalformed, MissingFileOrFolderIsNamed) {
+TEST(XmlMalformed, MissingFileIsNamed) {
+    Document doc;
+    const fs::path missing("/no/existe/centro.xml");
+    EXPECT_EQ(errorOf([&] { doc.load(missing); }),
+              "No se puede abrir el documento XML " + missing.string());
+}
+
+// Anything but a regular file is refused before it is read: a pipe nobody writes to would hold
+// the run for ever, /dev/zero would feed it without end.
+TEST(XmlRefusals, OnlyRegularFilesAreRead) {
     TempDir dir;
-    for (const fs::path& path : {fs::path("/no/existe/centro.xml"), dir.path()}) {
-        Document doc;
-        const std::string message = errorOf([&] { doc.load(path); });
-        EXPECT_EQ(message, "No se puede abrir el documento XML " + path.string());
+    std::vector<std::pair<fs::path, std::string>> cases = {{dir.path(), "una carpeta"}};
+#ifdef __linux__
+    // Linux only: a pipe, a link to a device, a socket.
+    const fs::path pipe = dir.path() / "tuberia.xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    cases.emplace_back(pipe, "una tubería");
+    const fs::path zero = dir.path() / "cero.xml";
+    fs::create_symlink("/dev/zero", zero);
+    cases.emplace_back(zero, "un dispositivo");
+    const fs::path socketPath = dir.path() / "socket.xml";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    cases.emplace_back(socketPath, "un socket");
+#endif
+    for (const auto& [path, kind] : cases) {
+        SCOPED_TRACE(path);
+        Document doc = parsed("<antes/>");
+        EXPECT_EQ(errorOf([&] { doc.load(path); }),
+                  "El documento XML " + path.string() + " no es un archivo normal sino " + kind +
+                      ": solo se leen documentos guardados en un archivo");
+        EXPECT_EQ(doc.documentElement().name(), "antes");
     }
+#ifdef __linux__
+    ::close(listener);
+#endif
 }
 
 // ---- parse options ----

@@ -171,12 +171,12 @@ TEST_F(Hostiles, DocumentosQueNoDebenRomperNada) {
                                "</listasal>");
          },
          "primero=" + std::string(40, 'N') + "/A", false},
-        {"texto de once megabytes",
+        {"texto de once megabytes: más de lo que libxml2 guarda en un texto",
          [&] {
              return conSalidas("<listasal seq=\"PROFESORES\">" + profesor(repetir(mega, 11), "A") +
                                "</listasal>");
          },
-         "primero=" + std::string(40, 'N') + "/A", false},
+         "no es válido (línea 2", true},
         {"miles de listas con el mismo seq",
          [] {
              std::string listas;
