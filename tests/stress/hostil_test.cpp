@@ -156,9 +156,9 @@ TEST_F(Hostiles, DocumentosQueNoDebenRomperNada) {
          },
          "no es válido", true},
         {"bytes que la codificación declarada no convierte",
-         [] { return conSalidas("<x>\x82\xFF\x82</x>", "Shift_JIS"); }, "no es válido", true},
-        {"codificación desconocida", [] { return conSalidas("", "x-klingon"); }, "no es válido",
-         true},
+         [] { return conSalidas("<x>\x82\xFF\x82</x>", "US-ASCII"); }, "no es válido", true},
+        {"codificación desconocida", [] { return conSalidas("", "x-klingon"); },
+         "declara la codificación x-klingon, que no se admite", true},
         {"atributo de un megabyte",
          [&] {
              return conSalidas("<listasal seq=\"PROFESORES\" nota=\"" + mega + "\">" +
@@ -176,7 +176,7 @@ TEST_F(Hostiles, DocumentosQueNoDebenRomperNada) {
              return conSalidas("<listasal seq=\"PROFESORES\">" + profesor(repetir(mega, 11), "A") +
                                "</listasal>");
          },
-         "no es válido (línea 2", true},
+         "tiene un texto de más de 10 MB (línea 2", true},
         {"miles de listas con el mismo seq",
          [] {
              std::string listas;
