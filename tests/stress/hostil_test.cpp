@@ -156,9 +156,34 @@ TEST_F(Hostiles, DocumentosQueNoDebenRomperNada) {
          },
          "no es válido", true},
         {"bytes que la codificación declarada no convierte",
-         [] { return conSalidas("<x>\x82\xFF\x82</x>", "Shift_JIS"); }, "no es válido", true},
-        {"codificación desconocida", [] { return conSalidas("", "x-klingon"); }, "no es válido",
-         true},
+         [] { return conSalidas("<x>\x82\xFF\x82</x>", "US-ASCII"); }, "no es válido", true},
+        {"codificación desconocida", [] { return conSalidas("", "x-klingon"); },
+         "declara la codificación x-klingon, que no se admite", true},
+        {"codificación que no se admite: el resultado no se podría leer",
+         [] {
+             return conSalidas(
+                 "<listasal seq=\"PROFESORES\">" + profesor("Ana", "A") + "</listasal>", "UTF-7");
+         },
+         "declara la codificación UTF-7, que no se admite", true},
+        {"DOCTYPE de 256 KB que solo da valores por defecto a los atributos de cada item",
+         [] {
+             std::string atributos;
+             for (int i = 0; atributos.size() < 256 * 1024; ++i) {
+                 atributos += "<!ATTLIST salida a" + std::to_string(i) + " CDATA \"\">";
+             }
+             return conSalidas("<listasal seq=\"PROFESORES\">" +
+                                   repetir(profesor("Ana", "A"), 500) + "</listasal>",
+                               "UTF-8", "<!DOCTYPE SERVICIO [" + atributos + "]>\n");
+         },
+         "declara el atributo «a0» de «salida»", true},
+        {"un elemento con 80.000 atributos",
+         [] {
+             std::string atributos;
+             for (int i = 0; i < 80000; ++i) atributos += " a" + std::to_string(i) + "=\"\"";
+             return conSalidas("<listasal seq=\"PROFESORES\"" + atributos + ">" +
+                               profesor("Ana", "A") + "</listasal>");
+         },
+         "tiene un elemento con más de 256 atributos", true},
         {"atributo de un megabyte",
          [&] {
              return conSalidas("<listasal seq=\"PROFESORES\" nota=\"" + mega + "\">" +
@@ -171,12 +196,12 @@ TEST_F(Hostiles, DocumentosQueNoDebenRomperNada) {
                                "</listasal>");
          },
          "primero=" + std::string(40, 'N') + "/A", false},
-        {"texto de once megabytes",
+        {"texto de once megabytes: más de lo que libxml2 guarda en un texto",
          [&] {
              return conSalidas("<listasal seq=\"PROFESORES\">" + profesor(repetir(mega, 11), "A") +
                                "</listasal>");
          },
-         "primero=" + std::string(40, 'N') + "/A", false},
+         "tiene un texto de más de 10 MB (línea 2", true},
         {"miles de listas con el mismo seq",
          [] {
              std::string listas;
@@ -199,6 +224,49 @@ TEST_F(Hostiles, DocumentosQueNoDebenRomperNada) {
             << caso.nombre << ": " << final.informe;
         EXPECT_EQ(final.informe.find("CLAVE-SECRETA"), std::string::npos) << caso.nombre;
     }
+}
+
+// A document too large for the memory the machine gives ends the run with a message that says
+// so, never std::bad_alloc, and the tables stay as they were.
+TEST_F(Hostiles, DocumentoQueNoCabeEnMemoria) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit would leave";
+#endif
+    // Some 40 MB of empty elements: over a gigabyte as a tree.
+    const fs::path grande = unidad_.raiz() / "grande.xml";
+    {
+        std::ofstream salida(grande, std::ios::binary);
+        salida << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><RELLENO>";
+        const std::string elementos = repetir("<e/>", 1 << 16);
+        for (int i = 0; i < 160; ++i) salida << elementos;
+        salida << "</RELLENO><SALIDAS/></SERVICIO>\n";
+    }
+    exportar::runExport(ejemplo().string());
+    const auto antes = contenido(unidad_.xtemp());
+    ASSERT_FALSE(antes.empty());
+
+    const Final final = enHijo(
+        [&] {
+            exportar::runExport(grande.string());
+            return std::string("exportado");
+        },
+        [] {
+            // What the child already maps, and 200 MB more.
+            std::ifstream statm("/proc/self/statm");
+            std::size_t paginas = 0;
+            statm >> paginas;
+            const rlim_t bytes =
+                paginas * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (200 << 20);
+            const rlimit limite{bytes, bytes};
+            ::setrlimit(RLIMIT_AS, &limite);
+        },
+        60);
+    fs::remove(grande);
+    EXPECT_EQ(final.senal, 0);
+    EXPECT_EQ(final.codigo, 3) << final.informe;
+    EXPECT_EQ(final.informe,
+              "No hay memoria suficiente para cargar el documento XML " + grande.string());
+    EXPECT_EQ(contenido(unidad_.xtemp()), antes);
 }
 
 // A 200 MB document: its bulk in the header lists the export does not read, the example school
