@@ -9,8 +9,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/application.h"
-#include "app/qt_dialogs.h"
+#include "app/error_box.h"
+#include "app/qt/qt_application.h"
+#include "app/qt/qt_dialogs.h"
 
 using toa::app::QtDialogs;
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/application.h"
-#include "app/mform.h"
+#include "app/qt/mform.h"
+#include "app/qt/qt_application.h"
 #include "fakes.h"
 
 using toa::app::TMForm;
