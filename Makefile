@@ -36,7 +36,8 @@ fuzz: deps
 	cmake --build build-fuzz --target fuzz_targets -j $(JOBS)
 	scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
-# transorbeta.exe for 64-bit Windows, cross-built with mingw-w64 beside a static libxml2 of its own.
+# transorbeta.exe and the window TransOrbetaArdel.exe for 64-bit Windows, cross-built with
+# mingw-w64 beside a static libxml2 of its own.
 WINDOWS_BUILD ?= build-windows
 windows:
 	scripts/install-deps.sh windows
@@ -44,8 +45,8 @@ windows:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	    -DTOA_WINDOWS_PREFIXES=$(abspath $(WINDOWS_BUILD))/libxml2/install \
-	    -DTOA_BUILD_APP=OFF -DTOA_BUILD_BENCH=OFF -DTOA_BUILD_TESTS=OFF
-	cmake --build $(WINDOWS_BUILD) --target transorbeta -j $(JOBS)
+	    -DTOA_BUILD_BENCH=OFF -DTOA_BUILD_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD) --target transorbeta TransOrbetaArdel -j $(JOBS)
 
 # transorbeta.exe under Wine against the Linux build: the same tables and result document.
 test-windows: windows configure
