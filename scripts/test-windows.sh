@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # transorbeta.exe under Wine against the Linux build, both on one drive C: (the Wine prefix's):
 # the example school exported and imported twice in a row from a folder with Spanish letters,
-# the same school in windows-1252, and tables another Windows program holds open. Builds nothing
-# but that small program. Usage: test-windows.sh BUILD WINDOWS_BUILD
+# the same school in windows-1252, and tables another Windows program holds open; then the window
+# TransOrbetaArdel.exe inside a Win32 host of our own under Xvfb. Builds nothing but the two small
+# test programs. Usage: test-windows.sh BUILD WINDOWS_BUILD
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 linux="$(cd "${1:?Uso: $0 CARPETA_LINUX CARPETA_WINDOWS}" && pwd)/cli/transorbeta"
 windows_build=$(cd "${2:?Uso: $0 CARPETA_LINUX CARPETA_WINDOWS}" && pwd)
 exe="$windows_build/cli/transorbeta.exe"
 retener="$windows_build/retener_tabla.exe"
+anfitrion="$windows_build/anfitrion.exe"
+ventana="$windows_build/app/win32/TransOrbetaArdel.exe"
 
 export WINEPREFIX="$windows_build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine takes file names and arguments from Unix in the locale's encoding.
@@ -26,6 +29,8 @@ if [ ! -d "$drive/windows" ]; then
 fi
 x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -Werror -static \
     -o "$retener" "$root/tests/windows/retener_tabla.cpp"
+x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -Werror -static -municode \
+    -o "$anfitrion" "$root/tests/windows/anfitrion.cpp" -lgdi32
 
 passed=0
 failed=0
@@ -164,6 +169,17 @@ check "exportar con ASIGNOMT abierta y compartida por otro programa: «en uso»,
     retenida exportar ASIGNOMT compartida
 check "importar con SOLUC abierta por otro programa: «en uso», nada cambia" \
     retenida importar SOLUC exclusiva
+
+# The window, started by a Win32 host of our own under Xvfb: embedded for an export and an
+# import, a cancelled dialog, a handle that names no window, and by hand for its screenshot.
+ventana_e2e() {
+    local status=0
+    /usr/bin/python3 "$root/tests/windows/window_wine_e2e.py" --app "$ventana" --host "$anfitrion" \
+        --source "$root" --picture "$windows_build/TransOrbetaArdel-wine.png" || status=$?
+    [ "$status" -eq 77 ] && echo "(sin las herramientas de X: la ventana no se prueba)" && return 0
+    return "$status"
+}
+check "TransOrbetaArdel.exe dentro de una ventana de Windows de otro programa, y a mano" ventana_e2e
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
