@@ -30,14 +30,14 @@ QColor qtColour(layout::Colour colour) {
     return {colour.red, colour.green, colour.blue};
 }
 
-QFont qtFont(const layout::Font& spec) {
-    QFont font(qtText(spec.face));
-    if (spec.points > 0) {
-        font.setPointSize(spec.points);
+QFont qtFont(const layout::Font& wanted) {
+    QFont font(qtText(wanted.face));
+    if (wanted.points > 0) {
+        font.setPointSize(wanted.points);
     } else {
-        font.setPixelSize(spec.pixels);
+        font.setPixelSize(wanted.pixels);
     }
-    font.setBold(spec.bold);
+    font.setBold(wanted.bold);
     return font;
 }
 
@@ -89,20 +89,20 @@ void TMForm::buildFace() {
             placed(new GradientPanel(this, qtColour(panel.top), qtColour(panel.bottom)), panel.name,
                    panel.box));
     }
-    for (const layout::Label& spec : layout::labels()) {
-        auto* label =
-            placed(new QLabel(qtText(spec.text), panels.at(spec.panel)), spec.name, spec.box);
-        label->setFont(qtFont(spec.font));
-        label->setWordWrap(spec.wordWrap);
+    for (const layout::Label& wanted : layout::labels()) {
+        auto* label = placed(new QLabel(qtText(wanted.text), panels.at(wanted.panel)), wanted.name,
+                             wanted.box);
+        label->setFont(qtFont(wanted.font));
+        label->setWordWrap(wanted.wordWrap);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setStyleSheet("color: " + qtColour(spec.colour).name() + ";");
+        label->setStyleSheet("color: " + qtColour(wanted.colour).name() + ";");
     }
-    for (const layout::Button& spec : layout::buttons()) {
-        auto* button =
-            placed(new QPushButton(glyphIcon(spec.glyph), qtText(spec.text), panels.at(spec.panel)),
-                   spec.name, spec.box);
+    for (const layout::Button& wanted : layout::buttons()) {
+        auto* button = placed(
+            new QPushButton(glyphIcon(wanted.glyph), qtText(wanted.text), panels.at(wanted.panel)),
+            wanted.name, wanted.box);
         button->setAutoDefault(false);
-        const layout::Command command = spec.command;
+        const layout::Command command = wanted.command;
         connect(button, &QPushButton::clicked, this,
                 [this, command] { handlers_.command(command); });
     }
