@@ -15,6 +15,7 @@
 #include "app/glyphs.h"
 #include "app/gradient_panel.h"
 #include "platform/help.h"
+#include "toa_version.h"
 
 namespace toa::app {
 
@@ -94,7 +95,7 @@ void TMForm::buildFace() {
     auto* BClose = glyphButton(doorGlyph(), "&Salir", Draw3D1, "BClose", {256, 32, 89, 25});
     auto* Button1 = glyphButton(QIcon(), "F1 Ayuda", Draw3D1, "Button1", {168, 64, 75, 25});
     auto* Label1 =
-        placed(new QLabel("TransTabuleoArdel V-1.6", Draw3D1), "Label1", {8, 72, 155, 13});
+        placed(new QLabel("TransTabuleoArdel V-" TOA_VERSION, Draw3D1), "Label1", {8, 72, 155, 13});
     QFont version = Label1->font();
     version.setBold(true);
     Label1->setFont(version);
