@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "toa_version.h"
+
 namespace toa::app::layout {
 
 namespace {
@@ -44,7 +46,7 @@ constexpr std::array kLabels{
     Label{"Label1",
           kDraw3D1,
           {8, 72, 155, 13},
-          "TransTabuleoArdel V-1.6",
+          TOA_VERSION_TEXT,
           {kFormFont.face, kFormFont.points, 0, true},
           {0xd0, 0x00, 0x00},
           false},

@@ -5,10 +5,11 @@
 
 #include "cli/commands.h"
 #include "platform/command_line.h"
+#include "toa_version.h"
 
 namespace {
 
-constexpr std::string_view kVersion = "TransTabuleoArdel V-1.6";
+constexpr std::string_view kVersion = TOA_VERSION_TEXT;
 
 void printUsage(std::ostream& out) {
     out << "Uso: transorbeta exportar DOCUMENTO\n"

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 // ".ASIGNOMT.DBF.<tag>.tmp": hidden, and known by its target's name.
 std::string temporaryPrefix(const fs::path& target) {
-    return "." + target.filename().string() + ".";
+    return std::string(".").append(target.filename().string()).append(".");
 }
 
 fs::path temporaryBeside(const fs::path& target) {

@@ -1,7 +1,6 @@
 // Elements written straight into a saved document must give the bytes the same elements give
 // when appended to the tree and saved: the import's result block depends on it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "exchange/xml_document.h"
+#include "tests/support/scratch.h"
 
 namespace toa::xml {
 namespace {
@@ -174,10 +174,8 @@ TEST(EscrituraDirecta, RechazaLoQueUnDocumentoNoPuedeLlevar) {
 // file whole, and no temporary file beside it; memory running out is said so, never
 // std::bad_alloc.
 TEST(EscrituraDirecta, UnFalloAMitadNoTocaElArchivo) {
-    const fs::path carpeta =
-        fs::temp_directory_path() / ("toa-escritura-directa-" + std::to_string(getpid()));
-    fs::remove_all(carpeta);
-    fs::create_directories(carpeta);
+    const prueba::TemporaryFolder temporal("escritura-directa");
+    const fs::path& carpeta = temporal.path();
     const fs::path archivo = carpeta / "resultado.xml";
     std::ofstream(archivo, std::ios::binary) << "anterior";
 
@@ -210,7 +208,6 @@ TEST(EscrituraDirecta, UnFalloAMitadNoTocaElArchivo) {
         EXPECT_EQ(readBytes(archivo), "anterior");
         EXPECT_EQ(std::distance(fs::directory_iterator(carpeta), fs::directory_iterator()), 1);
     }
-    fs::remove_all(carpeta);
 }
 
 }  // namespace
@@ -222,9 +219,8 @@ namespace {
 // What a reader of the first SALIDAS would drop anyway is never held; the rest is as load()
 // reads it, and a fault inside the dropped part still refuses the document.
 TEST(CargaSinContenido, SoloElPrimerSalidasBajoLaRaizQuedaVacio) {
-    const fs::path carpeta =
-        fs::temp_directory_path() / ("toa-carga-sin-contenido-" + std::to_string(getpid()));
-    fs::create_directories(carpeta);
+    const prueba::TemporaryFolder temporal("carga-sin-contenido");
+    const fs::path& carpeta = temporal.path();
     struct CasoCarga {
         const char* documento;
         const char* esperado;  // loaded dropping SALIDAS, saved
@@ -253,7 +249,6 @@ TEST(CargaSinContenido, SoloElPrimerSalidasBajoLaRaizQuedaVacio) {
     Document doc;
     EXPECT_THROW(doc.load(roto, {.mode = ParseOptions::DroppingChild, .element = "SALIDAS"}),
                  XmlError);
-    fs::remove_all(carpeta);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 #include <libxml/encoding.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +11,8 @@
 #include "exchange/windows1252_handler.h"
 #include "exchange/xml_document.h"
 #include "platform/ansi.h"
+#include "tests/support/archivos.h"
+#include "tests/support/scratch.h"
 
 namespace toa::xml {
 namespace {
@@ -25,15 +25,13 @@ constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"wind
 class DocumentFile {
   public:
     DocumentFile(std::string_view name, std::string_view bytes)
-        : path_(fs::temp_directory_path() /
-                ("toa-1252-" + std::to_string(getpid()) + "-" + std::string(name))) {
-        std::ofstream(path_, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        : folder_("1252"), path_(folder_.path() / name) {
+        prueba::escribirArchivo(path_, bytes);
     }
-    ~DocumentFile() { fs::remove(path_); }
     const fs::path& path() const { return path_; }
 
   private:
+    prueba::TemporaryFolder folder_;
     fs::path path_;
 };
 

@@ -1,7 +1,6 @@
 #include "exchange/xml_document.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #ifdef __linux__
 #include <sys/socket.h>
@@ -17,6 +16,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/archivos.h"
+#include "tests/support/scratch.h"
 
 namespace toa::xml {
 namespace {
@@ -34,22 +36,14 @@ std::string readBytes(const fs::path& path) {
 // A folder of its own for each test, removed afterwards.
 class TempDir {
   public:
-    TempDir() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("toa-xml-" + std::to_string(getpid()) + "-" + test->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
+    const fs::path& path() const { return folder_.path(); }
     fs::path write(const std::string& name, std::string_view bytes) const {
-        std::ofstream(path_ / name, std::ios::binary).write(bytes.data(), bytes.size());
-        return path_ / name;
+        prueba::escribirArchivo(path() / name, bytes);
+        return path() / name;
     }
 
   private:
-    fs::path path_;
+    prueba::TemporaryFolder folder_{"xml"};
 };
 
 // What the message of the XmlError raised by `action` says; a failure when none is raised.

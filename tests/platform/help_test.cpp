@@ -1,21 +1,21 @@
 #include "platform/help.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/error.h"
-#include "tests/platform/scratch.h"
+#include "tests/support/environment.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 namespace toa {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScopedVariable;
+using prueba::ScopedVariable;
 
 // A stand-in viewer that records its arguments, one a line, in `record`.
 std::string recordingViewer(const fs::path& record) {
@@ -23,7 +23,7 @@ std::string recordingViewer(const fs::path& record) {
            record.string() + ".part' '" + record.string() + "'\n";
 }
 
-class Help : public testing::ScratchFolder {
+class Help : public prueba::ScratchFolder {
   protected:
     void SetUp() override {
         ScratchFolder::SetUp();
@@ -104,9 +104,7 @@ TEST_F(Help, StartsTheViewerDetachedWithTheMappedFile) {
         if (c.takesContext) expected = {"-c", "3"};
         expected.push_back(helpFile_.string());
         EXPECT_EQ(recordedArguments(), expected);
-        // Nothing is left for this process to reap: no zombie.
-        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-        EXPECT_EQ(errno, ECHILD);
+        EXPECT_TRUE(prueba::noChildLeft()) << "the viewer is nobody's zombie";
     }
 }
 
@@ -130,7 +128,7 @@ TEST_F(Help, MissingFileOrViewerOrAFailedStartIsAnError) {
     fs::permissions(bin_ / "xchm", fs::perms::owner_all);
     expectError("No se pudo iniciar el visor de ayuda " + (bin_ / "xchm").string() +
                 ": No such file or directory");
-    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_TRUE(prueba::noChildLeft());
 }
 
 }  // namespace

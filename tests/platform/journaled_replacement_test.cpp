@@ -10,7 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/folder_lock.h"
-#include "scratch.h"
+#include "tests/support/scratch.h"
 
 namespace toa {
 namespace {
@@ -71,7 +71,7 @@ class FaultySteps final : public FileSteps {
     bool killed_ = false;
 };
 
-class JournaledReplacementTest : public testing::ScratchFolder {
+class JournaledReplacementTest : public prueba::ScratchFolder {
   protected:
     // Two tables that exist and one that the run creates.
     const Files old_{{"ASIGNOMT.DBF", "viejo 1"}, {"PROFT.DBF", "viejo 2"}};

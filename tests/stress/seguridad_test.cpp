@@ -2,15 +2,12 @@
 // table, Tabuleo.ini and the result document is the complete old file or the complete new one.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <streambuf>
 
-#include "../import/prueba.h"
-#include "entorno.h"
 #include "exchange/exchange_document.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
@@ -19,6 +16,7 @@
 #include "platform/ini_file.h"
 #include "tables/dbase_file.h"
 #include "tables/held_tables_folder.h"
+#include "tests/stress/entorno.h"
 
 namespace toa::stress {
 namespace {
@@ -91,7 +89,7 @@ class Seguridad : public ::testing::Test {
           viejas_(exportar::buildExportTables(vacio_)),
           antes_(archivosDe(viejas_)),
           despues_(archivosDe(exportar::buildExportTables(centro_))) {
-        importar::prueba::escribirArchivo(vacioXml(), documentoVacio());
+        prueba::escribirArchivo(vacioXml(), documentoVacio());
     }
 
     static xml::Document cargar(const std::string& bytes) {
@@ -108,7 +106,7 @@ class Seguridad : public ::testing::Test {
     std::string centroXml() const { return ejemplo().string(); }
     std::string vacioXml() const { return (unidad_.raiz() / "vacio.xml").string(); }
 
-    importar::prueba::UnidadC unidad_;
+    prueba::UnidadC unidad_;
     xml::Document vacio_;
     xml::Document centro_;
     exportar::ExportTables viejas_;
@@ -124,24 +122,24 @@ TEST_F(Seguridad, ExportacionCortadaEnCadaPuntoDeEscritura) {
             ponerViejas();
             const std::string caso = std::string(matar ? "matada" : "disco que rechaza") + " en " +
                                      std::to_string(limite);
-            const Final final = enHijo(
+            const ChildEnd final = runInChild(
                 [&] {
                     exportar::runExport(centroXml());
                     return std::string("hecho");
                 },
-                limiteDeArchivo(limite, matar));
-            if (final.codigo == 0) {
+                fileSizeLimit(limite, matar));
+            if (final.code == 0) {
                 EXPECT_GE(limite, mayor(despues_)) << caso;
             } else if (matar) {
-                EXPECT_EQ(final.senal, SIGXFSZ) << caso << ": " << final.informe;
+                EXPECT_EQ(final.signal, SIGXFSZ) << caso << ": " << final.report;
             } else {
-                EXPECT_EQ(final.codigo, 3) << caso;
-                EXPECT_NE(final.informe.find("No se pudo escribir el archivo"), std::string::npos)
-                    << caso << ": " << final.informe;
-                EXPECT_NE(final.informe.find(".DBF"), std::string::npos) << final.informe;
+                EXPECT_EQ(final.code, 3) << caso;
+                EXPECT_NE(final.report.find("No se pudo escribir el archivo"), std::string::npos)
+                    << caso << ": " << final.report;
+                EXPECT_NE(final.report.find(".DBF"), std::string::npos) << final.report;
             }
             // A refused write leaves the old set as it was, and nothing beside it.
-            if (!matar && final.codigo != 0) {
+            if (!matar && final.code != 0) {
                 EXPECT_EQ(contenido(unidad_.xtemp()), antes_) << caso;
             }
             comprobarConjunto(unidad_.xtemp(), antes_, despues_, caso);
@@ -155,21 +153,13 @@ TEST_F(Seguridad, ExportacionCortadaEnCadaPuntoDeEscritura) {
 TEST_F(Seguridad, ExportacionMatadaEnMomentosCualesquiera) {
     ponerViejas();
     for (int intento = 0; intento < 30; ++intento) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            try {
+        const ChildEnd final = killAfter(
+            [&] {
                 for (int vuelta = 0;; ++vuelta)
                     exportar::runExport(vuelta % 2 ? vacioXml() : centroXml());
-            } catch (...) {
-                ::_exit(1);
-            }
-        }
-        ::usleep(static_cast<useconds_t>(500 + intento * 997 % 20000));
-        ::kill(pid, SIGKILL);
-        int estado = 0;
-        ::waitpid(pid, &estado, 0);
-        ASSERT_TRUE(WIFSIGNALED(estado)) << "el hijo terminó solo: " << WEXITSTATUS(estado);
+            },
+            std::chrono::microseconds(500 + intento * 997 % 20000));
+        ASSERT_NE(final.signal, 0) << "el hijo terminó solo: " << final.code;
         const std::string caso = "intento " + std::to_string(intento);
         comprobarConjunto(unidad_.xtemp(), antes_, despues_, caso);
     }
@@ -181,32 +171,24 @@ TEST_F(Seguridad, ExportacionMatadaEnMomentosCualesquiera) {
 // person's): one waits for nothing and is refused at once, or both run one after the other;
 // never do their tables mix, nor does one remove what the other staged.
 TEST_F(Seguridad, DosExportacionesALaVezNuncaMezclanSusTablas) {
-    const auto exportarEnHijo = [](const std::string& documento) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            try {
-                exportar::runExport(documento);
-                ::_exit(0);
-            } catch (const Error& error) {
-                const bool enUso = std::string(error.what()) ==
-                                   "La carpeta C:\\XTEMP está en uso por otra exportación o "
-                                   "importación";
-                ::_exit(enUso ? 2 : 1);
-            }
-        }
-        return pid;
+    const auto exportacion = [](const std::string& documento) {
+        return [documento] {
+            exportar::runExport(documento);
+            return std::string();
+        };
     };
+    const std::string enUso = "La carpeta C:\\XTEMP está en uso por otra exportación o importación";
     for (int vuelta = 0; vuelta < 25; ++vuelta) {
         for (const auto& entrada : fs::directory_iterator(unidad_.xtemp())) fs::remove(entrada);
-        const pid_t uno = exportarEnHijo(centroXml());
-        const pid_t otro = exportarEnHijo(vacioXml());
+        prueba::Child uno(exportacion(centroXml()));
+        prueba::Child otro(exportacion(vacioXml()));
         int hechas = 0;
-        for (const pid_t pid : {uno, otro}) {
-            int estado = 0;
-            ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
-            ASSERT_TRUE(WIFEXITED(estado));
-            EXPECT_NE(WEXITSTATUS(estado), 1) << "vuelta " << vuelta << ": falló sin estar en uso";
-            hechas += WEXITSTATUS(estado) == 0;
+        for (prueba::Child* hijo : {&uno, &otro}) {
+            const ChildEnd final = hijo->wait();
+            ASSERT_EQ(final.signal, 0) << "vuelta " << vuelta;
+            EXPECT_TRUE(final.code == 0 || (final.code == 3 && final.report == enUso))
+                << "vuelta " << vuelta << ": falló sin estar en uso: " << final.report;
+            hechas += final.code == 0;
         }
         EXPECT_GE(hechas, 1) << "vuelta " << vuelta;
         const Archivos ahora = contenido(unidad_.xtemp());
@@ -242,7 +224,7 @@ class FlujoCortado : public std::streambuf {
 
 TEST_F(Seguridad, TablaQueFallaEnCadaByteDejaLaVieja) {
     const fs::path destino = unidad_.xtemp() / "PROFT.DBF";
-    importar::prueba::escribirArchivo(destino, antes_.at("PROFT.DBF"));
+    prueba::escribirArchivo(destino, antes_.at("PROFT.DBF"));
     const std::string& nueva = despues_.at("PROFT.DBF");
     const exportar::ExportTables tablas = exportar::buildExportTables(centro_);
     for (std::size_t cupo = 0; cupo < nueva.size(); ++cupo) {
@@ -269,9 +251,9 @@ TEST_F(Seguridad, TabuleoIniCortadoEnCadaByte) {
         "[Tabuleo]\r\nRuta=C:\\TABULEO\r\n\r\n[Transformadores]\r\nTransformado=0\r\n; fin\r\n";
     const fs::path modelo = unidad_.raiz() / "modelo" / "Tabuleo.ini";
     fs::create_directories(modelo.parent_path());
-    importar::prueba::escribirArchivo(modelo, viejo);
+    prueba::escribirArchivo(modelo, viejo);
     writeProfileString(modelo, "Transformadores", "Transformado", "-1");
-    const std::string nuevo = importar::prueba::leerArchivo(modelo);
+    const std::string nuevo = prueba::leerArchivo(modelo);
     ASSERT_NE(nuevo, viejo);
 
     const fs::path carpeta = unidad_.raiz() / "programa";
@@ -279,18 +261,18 @@ TEST_F(Seguridad, TabuleoIniCortadoEnCadaByte) {
     const fs::path ini = carpeta / "Tabuleo.ini";
     for (const bool matar : {true, false}) {
         for (std::size_t limite = 0; limite <= nuevo.size(); ++limite) {
-            importar::prueba::escribirArchivo(ini, viejo);
-            const Final final = enHijo(
+            prueba::escribirArchivo(ini, viejo);
+            const ChildEnd final = runInChild(
                 [&] {
                     writeProfileString(ini, "Transformadores", "Transformado", "-1");
                     return std::string("hecho");
                 },
-                limiteDeArchivo(limite, matar));
+                fileSizeLimit(limite, matar));
             const Archivos ahora = contenido(carpeta);
             const std::string& escrito = ahora.at("Tabuleo.ini");
             EXPECT_TRUE(escrito == viejo || escrito == nuevo) << "cortado en " << limite;
-            if (!matar && final.codigo != 0) {
-                EXPECT_EQ(final.informe, "Unable to write to " + ini.string());
+            if (!matar && final.code != 0) {
+                EXPECT_EQ(final.report, "Unable to write to " + ini.string());
                 EXPECT_EQ(ahora.size(), 1u) << "queda un temporal tras cortar en " << limite;
             }
             for (const auto& [nombre, bytes] : ahora) {
@@ -311,35 +293,34 @@ TEST_F(Seguridad, DocumentoResultadoCortadoEnCadaPunto) {
     fs::create_directories(datos);
     const fs::path documento = datos / "centro.xml";
     fs::copy_file(ejemplo(), documento);
-    const std::string original = importar::prueba::leerArchivo(documento);
+    const std::string original = prueba::leerArchivo(documento);
 
     const auto importar = [&] { return importar::runImport(documento.string()).resultado; };
     tables::replaceTable(unidad_.xtemp(), mitad);
     const fs::path resultado = importar();
-    const std::string nuevo = importar::prueba::leerArchivo(resultado);
+    const std::string nuevo = prueba::leerArchivo(resultado);
     tables::replaceTable(unidad_.xtemp(), soluc);
     importar();
-    const std::string viejo = importar::prueba::leerArchivo(resultado);
+    const std::string viejo = prueba::leerArchivo(resultado);
     ASSERT_NE(viejo, nuevo);
     tables::replaceTable(unidad_.xtemp(), mitad);
 
     for (const bool matar : {true, false}) {
         for (const std::size_t limite : cortes(nuevo.size(), {nuevo.size()})) {
-            importar::prueba::escribirArchivo(resultado, viejo);
-            const Final final = enHijo(
+            prueba::escribirArchivo(resultado, viejo);
+            const ChildEnd final = runInChild(
                 [&] {
                     importar();
                     return std::string("hecho");
                 },
-                limiteDeArchivo(limite, matar));
+                fileSizeLimit(limite, matar));
             const std::string caso = "cortado en " + std::to_string(limite);
             const Archivos ahora = contenido(datos);
             EXPECT_EQ(ahora.at("centro.xml"), original) << caso;
             const std::string& escrito = ahora.at(resultado.filename().string());
             EXPECT_TRUE(escrito == viejo || escrito == nuevo) << caso;
-            if (!matar && final.codigo != 0) {
-                EXPECT_NE(final.informe.find(resultado.string()), std::string::npos)
-                    << final.informe;
+            if (!matar && final.code != 0) {
+                EXPECT_NE(final.report.find(resultado.string()), std::string::npos) << final.report;
                 EXPECT_EQ(ahora.size(), 2u) << caso << ": queda un temporal";
             }
             for (const auto& [nombre, bytes] : ahora) {
@@ -350,7 +331,7 @@ TEST_F(Seguridad, DocumentoResultadoCortadoEnCadaPunto) {
         }
     }
     importar();
-    EXPECT_EQ(importar::prueba::leerArchivo(resultado), nuevo);
+    EXPECT_EQ(prueba::leerArchivo(resultado), nuevo);
 }
 
 }  // namespace
