@@ -36,7 +36,8 @@ fuzz: deps
 	cmake --build build-fuzz --target fuzz_targets -j $(JOBS)
 	scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
-# transorbeta.exe for 64-bit Windows, cross-built with mingw-w64 beside a static libxml2 of its own.
+# transorbeta.exe for 64-bit Windows, cross-built with mingw-w64 beside a static libxml2 of its own,
+# and the installer TransOrbetaArdel-<version>-instalador.exe made from it with NSIS.
 WINDOWS_BUILD ?= build-windows
 windows:
 	scripts/install-deps.sh windows
@@ -46,6 +47,7 @@ windows:
 	    -DTOA_WINDOWS_PREFIXES=$(abspath $(WINDOWS_BUILD))/libxml2/install \
 	    -DTOA_BUILD_APP=OFF -DTOA_BUILD_BENCH=OFF -DTOA_BUILD_TESTS=OFF
 	cmake --build $(WINDOWS_BUILD) --target transorbeta -j $(JOBS)
+	cmake --build $(WINDOWS_BUILD) --target instalador
 
 # transorbeta.exe under Wine against the Linux build: the same tables and result document.
 test-windows: windows configure

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with; only what is missing.
 # No argument: the Linux build, its tests and tools. "windows": the cross-build of the Windows
-# programs (mingw-w64 with POSIX threads, for std::thread and friends) and Wine to run them.
+# programs (mingw-w64 with POSIX threads, for std::thread and friends), NSIS for their installer
+# and Wine to run them.
 set -euo pipefail
 case "${1:-linux}" in
 linux)
@@ -16,7 +17,7 @@ linux)
 windows)
     packages=(
       build-essential cmake dpkg-dev
-      g++-mingw-w64-x86-64-posix mingw-w64-tools
+      g++-mingw-w64-x86-64-posix mingw-w64-tools nsis
       wine wine64
     )
     ;;
