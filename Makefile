@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build demo test sanitize bench fuzz windows test-windows clean
+.PHONY: deps configure build demo test deb sanitize bench fuzz windows test-windows clean
 
 deps:
 	scripts/install-deps.sh
@@ -18,6 +18,10 @@ demo: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The Debian package of both programs, in the build folder.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 # The unit tests again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

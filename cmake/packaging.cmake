@@ -1,4 +1,5 @@
-# What is installed, and the package made from it: a per-user installer with NSIS for Windows. Included last, once every program's target exists; the window
+# What is installed, and the packages made from it: a .deb with CPack on Linux, a per-user
+# installer with NSIS for Windows. Included last, once every program's target exists; the window
 # is installed only where it is built.
 include(GNUInstallDirs)
 
@@ -9,4 +10,6 @@ endif()
 
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/packaging-nsis.cmake)
+else()
+  include(${CMAKE_CURRENT_LIST_DIR}/packaging-deb.cmake)
 endif()

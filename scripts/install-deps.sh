@@ -7,7 +7,7 @@ set -euo pipefail
 case "${1:-linux}" in
 linux)
     packages=(
-      build-essential cmake pkg-config
+      build-essential cmake pkg-config dpkg-dev
       libxml2-dev libgtest-dev libbenchmark-dev qt6-base-dev libxcb1-dev qt6-translations-l10n
       python3 python3-dbfread python3-dbf
       xvfb xauth xdotool x11-utils openbox xchm imagemagick fonts-liberation fonts-dejavu-core
