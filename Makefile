@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 # Developers and CI build with warnings as errors; a packager's own build does not.
 CONFIGURE = cmake -S . -DTOA_WERROR=ON $(CMAKE_ARGS)
 
-.PHONY: deps configure build demo test release sanitize bench fuzz format format-check windows \
+.PHONY: deps configure build demo test release deb sanitize bench fuzz format format-check windows \
     test-windows clean
 
 # The demonstration needs the command-line tool alone: no window, tests or benchmarks, nor their
@@ -36,6 +36,10 @@ release: deps
 	$(CONFIGURE) -B build-release -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-release -j $(JOBS)
 
+# The Debian package of both programs, in the build folder.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+
 # The unit tests again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
 	$(CONFIGURE) -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTOA_SANITIZE=ON -DTOA_BUILD_BENCH=OFF
@@ -64,7 +68,8 @@ format-check:
 	scripts/format.sh --check
 
 # transorbeta.exe and the window TransOrbetaArdel.exe for 64-bit Windows, cross-built with
-# mingw-w64 beside a static libxml2 of its own.
+# mingw-w64 beside a static libxml2 of its own, and the installer
+# TransOrbetaArdel-<version>-instalador.exe made from them with NSIS.
 WINDOWS_BUILD ?= build-windows
 windows:
 	scripts/install-deps.sh windows
@@ -74,6 +79,7 @@ windows:
 	    -DTOA_WINDOWS_PREFIXES=$(abspath $(WINDOWS_BUILD))/libxml2/install \
 	    -DTOA_BUILD_BENCH=OFF -DTOA_BUILD_TESTS=OFF
 	cmake --build $(WINDOWS_BUILD) --target transorbeta TransOrbetaArdel -j $(JOBS)
+	cmake --build $(WINDOWS_BUILD) --target instalador
 
 # transorbeta.exe under Wine against the Linux build: the same tables and result document.
 test-windows: windows configure

@@ -13,7 +13,7 @@ case "${1:-}" in
 demo) packages=("${demo[@]}") ;;
 test)
     packages=(
-      "${demo[@]}" libgtest-dev libbenchmark-dev qt6-base-dev libxcb1-dev qt6-translations-l10n
+      "${demo[@]}" libgtest-dev libbenchmark-dev qt6-base-dev libxcb1-dev qt6-translations-l10n dpkg-dev
       xvfb xauth xdotool x11-utils openbox imagemagick fonts-liberation fonts-dejavu-core
     )
     ;;
@@ -22,7 +22,7 @@ format) packages=(clang-format git) ;;
 windows)
     packages=(
       build-essential cmake dpkg-dev
-      g++-mingw-w64-x86-64-posix mingw-w64-tools
+      g++-mingw-w64-x86-64-posix mingw-w64-tools nsis
       wine wine64
     )
     ;;

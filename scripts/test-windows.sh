@@ -2,8 +2,8 @@
 # transorbeta.exe under Wine against the Linux build, both on one drive C: (the Wine prefix's):
 # the example school exported and imported twice in a row from a folder with Spanish letters,
 # the same school in windows-1252, and tables another Windows program holds open; then the window
-# TransOrbetaArdel.exe inside a Win32 host of our own under Xvfb. Builds nothing but the two small
-# test programs. Usage: test-windows.sh BUILD WINDOWS_BUILD
+# TransOrbetaArdel.exe inside a Win32 host of our own under Xvfb. Then the installer, installed and
+# uninstalled silently. Builds nothing but the small test programs. Usage: test-windows.sh BUILD WINDOWS_BUILD
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 linux="$(cd "${1:?Uso: $0 CARPETA_LINUX CARPETA_WINDOWS}" && pwd)/cli/transorbeta"
@@ -180,6 +180,114 @@ ventana_e2e() {
     return "$status"
 }
 check "TransOrbetaArdel.exe dentro de una ventana de Windows de otro programa, y a mano" ventana_e2e
+
+# The installer as school IT runs it: silently, into a folder with a blank and an accent, and
+# away again with the command Windows keeps for that.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows_build/CMakeCache.txt")
+instalador="$windows_build/TransOrbetaArdel-$version-instalador.exe"
+clave='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TransOrbetaArdel'
+con_ventana=0
+[ -f "$windows_build/instalador/TransOrbetaArdel.exe" ] && con_ventana=1
+en_unix() {  # a Windows path on drive C:, as a path here
+    local resto=${1#C:}
+    echo "$drive${resto//\\//}"
+}
+
+instalar() {  # folder (a Windows path)
+    [ -f "$instalador" ] || { echo "No existe $instalador"; return 1; }
+    # NSIS takes all that follows /D= as the folder, unquoted; Wine quotes an argument that holds
+    # a blank, so the folder goes as one argument for each word.
+    local partes
+    read -r -a partes <<<"/D=$1"
+    wine "$instalador" /S "${partes[@]}" >"$work/salida" 2>&1 || { cat "$work/salida"; return 1; }
+}
+desinstalar() {  # folder: its uninstaller copies itself away and returns at once, so wait for
+                 # its last steps, the uninstaller gone and then the key
+    wine "$1\\Desinstalar.exe" /S >"$work/salida" 2>&1 || { cat "$work/salida"; return 1; }
+    for _ in $(seq 100); do
+        if [ ! -e "$(en_unix "$1")/Desinstalar.exe" ] && ! wine reg query "$clave" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "El desinstalador no ha terminado"
+    return 1
+}
+
+version_instalada() {  # folder
+    local salida
+    salida=$(wine "$1\\transorbeta.exe" --version 2>&1 | tr -d '\r')
+    [ "$salida" = "TransTabuleoArdel V-$version" ] || { echo "$salida"; return 1; }
+}
+
+registrada() {  # folder: the uninstall entry as Windows shows it
+    rm -f "$drive/clave.reg"
+    wine reg export "$clave" 'C:\clave.reg' /y >/dev/null 2>&1 || return 1
+    /usr/bin/python3 - "$drive/clave.reg" "$1" "$(en_unix "$1")" "$version" "$con_ventana" <<'PYTHON'
+import os, re, sys
+exportada, carpeta, carpeta_local, version, ventana = sys.argv[1:]
+texto = open(exportada, encoding="utf-16").read()
+valores = {}
+for nombre, valor in re.findall(r'^"([^"]+)"=(.*?)\r?$', texto, re.M):
+    valores[nombre] = re.sub(r"\\(.)", r"\1", valor[1:-1]) if valor.startswith('"') else valor
+desinstalador = carpeta + "\\Desinstalar.exe"
+esperados = {
+    "DisplayName": "TransOrbetaArdel",
+    "DisplayVersion": version,
+    "InstallLocation": carpeta,
+    "UninstallString": f'"{desinstalador}"',
+    "QuietUninstallString": f'"{desinstalador}" /S',
+    "NoModify": "dword:00000001",
+    "NoRepair": "dword:00000001",
+}
+if ventana == "1":
+    esperados["DisplayIcon"] = carpeta + "\\TransOrbetaArdel.exe"
+fallos = [f"{n}: {valores.get(n)!r}, no {v!r}" for n, v in esperados.items() if valores.get(n) != v]
+if not valores.get("Publisher"):
+    fallos.append("falta Publisher")
+# Windows shows the size in KB: at least what the installer put there.
+instalado = sum(os.path.getsize(os.path.join(carpeta_local, f)) for f in os.listdir(carpeta_local))
+tamano = valores.get("EstimatedSize", "dword:0")
+if not tamano.startswith("dword:") or int(tamano[6:], 16) < instalado // 1024:
+    fallos.append(f"EstimatedSize {tamano} para {instalado} bytes")
+if fallos:
+    sys.exit("\n".join(fallos))
+PYTHON
+}
+
+acceso_directo() {  # the Start menu's entry for the window, beside the program
+    [ -f "$(en_unix "$1")/TransOrbetaArdel.exe" ] &&
+        find "$drive/users" -path '*/Start Menu/Programs/TransOrbetaArdel.lnk' | grep -q .
+}
+
+sin_rastro() {  # folder: uninstalled, the folder and the Start menu's entry gone
+    desinstalar "$1" && [ ! -e "$(en_unix "$1")" ] &&
+        ! find "$drive/users" -name TransOrbetaArdel.lnk | grep -q .
+}
+
+destino='C:\Programas de Pruebas\Transformación'
+check "instalador: se instala en silencio en $destino" instalar "$destino"
+check "instalador: transorbeta.exe --version desde $destino" version_instalada "$destino"
+check "instalador: la desinstalación queda registrada en $clave" registrada "$destino"
+if [ "$con_ventana" -eq 1 ]; then
+    check "instalador: la ventana y su acceso en el menú Inicio" acceso_directo "$destino"
+fi
+check "desinstalador: en silencio, sin dejar carpeta, clave ni acceso" sin_rastro "$destino"
+
+# IT may choose Tabuleo's own folder: what was there stays, its Tabuleo.ini above all.
+en_carpeta_de_tabuleo() {
+    local tabuleo='C:\Tabuleo Escolar'
+    local carpeta_tabuleo
+    carpeta_tabuleo=$(en_unix "$tabuleo")
+    rm -rf "$carpeta_tabuleo"
+    mkdir -p "$carpeta_tabuleo"
+    printf '[Transformadores]\r\nTransformado=1\r\n' >"$carpeta_tabuleo/Tabuleo.ini"
+    cp "$carpeta_tabuleo/Tabuleo.ini" "$work/Tabuleo.ini"
+    instalar "$tabuleo" && version_instalada "$tabuleo" && cmp "$work/Tabuleo.ini" "$carpeta_tabuleo/Tabuleo.ini" &&
+        desinstalar "$tabuleo" && [ "$(ls -A "$carpeta_tabuleo")" = Tabuleo.ini ] &&
+        cmp "$work/Tabuleo.ini" "$carpeta_tabuleo/Tabuleo.ini"
+}
+check "instalador en la carpeta de Tabuleo: entra y sale sin tocar su Tabuleo.ini" en_carpeta_de_tabuleo
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
