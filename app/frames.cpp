@@ -1,10 +1,15 @@
 #include "app/frames.h"
 
 #include <exception>
+#include <optional>
+#include <string_view>
 
 #include "export/export_run.h"
+#include "export/informe.h"
 #include "import/import_run.h"
+#include "import/informe.h"
 #include "platform/paths.h"
+#include "platform/run_log.h"
 
 namespace toa::app {
 
@@ -46,14 +51,41 @@ FrameEnd framed(WindowState& state, Dialogs& dialogs, const std::function<void()
     return FrameEnd::completed;
 }
 
+
+// The run, then its log, whether it succeeded or failed; the failure goes on to the frame.
+template <class Resumen, class Hallazgos, class Run, class Texto>
+void logged(std::string_view accion, const std::string& archivoXML, Run run, Texto texto) {
+    Hallazgos hallazgos;
+    std::optional<Resumen> resumen;
+    try {
+        resumen = run(hallazgos);
+    } catch (const std::exception& failure) {
+        writeRunLog(accion, texto(archivoXML, nullptr, failure.what(), hallazgos));
+        throw;
+    }
+    writeRunLog(accion, texto(archivoXML, &*resumen, "", hallazgos));
+}
+
 }  // namespace
 
 RunBodies RunBodies::real() {
     return {
         [](const std::string& archivoXML, const std::function<void()>& onLoaded) {
-            exportar::runExport(archivoXML, onLoaded);
+            logged<exportar::ExportSummary, exportar::HallazgosExportacion>(
+                "exportar", archivoXML,
+                [&](exportar::HallazgosExportacion& h) {
+                    return exportar::runExport(archivoXML, onLoaded, &h);
+                },
+                exportar::textoEjecucion);
         },
-        [](const std::string& archivoXML) { importar::runImport(archivoXML); },
+        [](const std::string& archivoXML) {
+            logged<importar::ImportSummary, importar::HallazgosImportacion>(
+                "importar", archivoXML,
+                [&](importar::HallazgosImportacion& h) {
+                    return importar::runImport(archivoXML, &h);
+                },
+                importar::textoEjecucion);
+        },
     };
 }
 

@@ -12,15 +12,20 @@ namespace {
 constexpr std::string_view kVersion = TOA_VERSION_TEXT;
 
 void printUsage(std::ostream& out) {
-    out << "Uso: transorbeta exportar DOCUMENTO\n"
-           "     transorbeta importar DOCUMENTO\n"
+    out << "Uso: transorbeta exportar [--comprobar [--json]] DOCUMENTO\n"
+           "     transorbeta importar [--comprobar [--json]] DOCUMENTO\n"
+           "     transorbeta volcar [--csv] TABLA\n"
            "\n"
            "  exportar  crea las tablas de Tabuleo en C:\\XTEMP a partir del documento XML de "
            "Ardel\n"
            "  importar  escribe el horario de Tabuleo (SOLUC) en un documento de resultado junto "
            "al\n"
            "            documento XML\n"
+           "  volcar    muestra una tabla de C:\\XTEMP (o un archivo dBase) como texto\n"
            "\n"
+           "  --comprobar  informa de todo lo que haría la ejecución, sin escribir nada\n"
+           "  --json       el informe de --comprobar como documento JSON\n"
+           "  --csv        la tabla como CSV\n"
            "  --help     muestra esta ayuda\n"
            "  --version  muestra la versión\n";
 }
@@ -40,12 +45,38 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (arguments.size() == 3) {
+    if (arguments.size() >= 3) {
         const std::string_view action = arguments[1];
-        if (action == "exportar")
-            return toa::cli::exportarCommand(arguments[2], std::cout, std::cerr);
-        if (action == "importar")
-            return toa::cli::importarCommand(arguments[2], std::cout, std::cerr);
+        const std::string& last = arguments.back();
+        bool comprobar = false;
+        bool csv = false;
+        toa::cli::ComprobarOpciones opciones;
+        bool valid = true;
+        for (std::size_t i = 2; i + 1 < arguments.size(); ++i) {
+            const std::string_view option = arguments[i];
+            if (option == "--comprobar")
+                comprobar = true;
+            else if (option == "--json")
+                opciones.json = true;
+            else if (option == "--csv")
+                csv = true;
+            else
+                valid = false;
+        }
+        const bool checkOptions = !opciones.json || comprobar;
+        if (valid && checkOptions && (action == "exportar" || action == "importar") && !csv) {
+            if (action == "exportar") {
+                return comprobar ? toa::cli::comprobarExportacionCommand(last, opciones, std::cout,
+                                                                         std::cerr)
+                                 : toa::cli::exportarCommand(last, std::cout, std::cerr);
+            }
+            return comprobar
+                       ? toa::cli::comprobarImportacionCommand(last, opciones, std::cout, std::cerr)
+                       : toa::cli::importarCommand(last, std::cout, std::cerr);
+        }
+        if (valid && action == "volcar" && !comprobar && !opciones.json) {
+            return toa::cli::volcarCommand(last, csv, std::cout, std::cerr);
+        }
     }
     printUsage(std::cerr);
     return 2;

@@ -41,6 +41,7 @@ std::vector<Entry> selectEntries(const xml::Document& doc, std::string_view list
     std::vector<Entry> entries;
     for (const xml::Node& entryNode : entryNodes(doc, listName)) {
         Entry& entry = entries.emplace_back();
+        entry.line = entryNode.line();
         for (const xml::Node& item : items(entryNode)) entry.items.push_back(itemValue(item));
     }
     return entries;
@@ -50,6 +51,7 @@ std::vector<Interval> readIntervals(const xml::Document& doc) {
     std::vector<Interval> intervals;
     for (const xml::Node& entryNode : entryNodes(doc, kIntervalos)) {
         Interval& interval = intervals.emplace_back();
+        interval.line = entryNode.line();
         const std::array<std::pair<std::string_view, std::string*>, 5> fields{{
             {"CODIGO_ARDEL", &interval.codigoArdel},
             {"NOMBRE", &interval.nombre},
@@ -57,9 +59,14 @@ std::vector<Interval> readIntervals(const xml::Document& doc) {
             {"FIN", &interval.fin},
             {"ORDEN", &interval.orden},
         }};
-        for (const xml::Node& item : items(entryNode)) {
+        const std::vector<xml::Node> entryItems = items(entryNode);
+        for (std::size_t position = 0; position < entryItems.size(); ++position) {
+            const xml::Node& item = entryItems[position];
             const std::optional<std::string> dato = item.attribute(kDato);
-            if (!dato) continue;
+            if (!dato) {
+                interval.itemsWithoutDato.push_back(position);
+                continue;
+            }
             // The name is compared exactly as written: neither trimmed nor folded.
             const std::string name = ansiFromUtf8(*dato);
             for (const auto& [fieldName, field] : fields) {

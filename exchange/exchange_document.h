@@ -14,6 +14,8 @@ namespace toa::exchange {
 // One entry of a list: its item values in order, each trimmed and converted to 8-bit text.
 struct Entry {
     std::vector<std::string> items;
+    // Where the entry starts in the document, for the reports (0: not known).
+    long line = 0;
 
     // Entries with fewer than two items yield no row and take no code.
     bool used() const { return items.size() >= 2; }
@@ -32,6 +34,9 @@ struct Interval {
     std::string inicio;       // "INICIO"
     std::string fin;          // "FIN"
     std::string orden;        // "ORDEN"
+    long line = 0;            // where the entry starts in the document
+    // Positions (from 0) of the items without `dato`, which say nothing.
+    std::vector<std::size_t> itemsWithoutDato;
 };
 std::vector<Interval> readIntervals(const xml::Document& doc);
 

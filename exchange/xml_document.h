@@ -35,6 +35,8 @@ class Node {
     explicit operator bool() const { return node_ != nullptr; }
 
     std::string name() const;
+    // The line of the document where the element starts (from 1), 0 when it is not known.
+    long line() const;
     // All its text (the concatenated text of its descendants).
     std::string text() const;
     // The attribute's text, or none.
@@ -88,6 +90,9 @@ class Document {
     // The same bytes in memory, as serialize() gives them (tests and fuzzing).
     std::string serializeAppending(Node parent,
                                    const std::function<void(ElementWriter&)>& children);
+    // The same bytes into any stream: a check writes them into one that keeps nothing.
+    void writeAppending(std::ostream& stream, Node parent,
+                        const std::function<void(ElementWriter&)>& children);
 
     // The tree as libxml2 saves it: the reference that tests hold saveAppending to. The program
     // itself saves only through saveAppending.
@@ -99,8 +104,6 @@ class Document {
 
   private:
     void release();
-    void writeAppending(std::ostream& stream, Node parent,
-                        const std::function<void(ElementWriter&)>& children);
 
     _xmlDoc* doc_ = nullptr;
     // Holds the elements made by createElement until they are appended, so that those never

@@ -22,8 +22,8 @@ namespace toa::xml {
 namespace {
 
 // Only NONET: nothing is ever loaded besides the document itself (no NOENT, DTDLOAD, DTDATTR,
-// HUGE or RECOVER).
-constexpr int kParseOptions = XML_PARSE_NONET;
+// HUGE or RECOVER). BIG_LINES keeps the line of an element past line 65535, for the reports.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
 
 // Limits no exchange document comes near, past which a document is refused as it is read: far
 // past them libxml2 (2.9) would spend minutes on it.

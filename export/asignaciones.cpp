@@ -60,7 +60,7 @@ std::string_view claveTarea(std::string_view nombre) {
 }
 
 tables::Table CrearAsignaciones(const Entradas& materias, const tables::Table& GRUPOST,
-                                const tables::Table& ASIGNOMT) {
+                                const tables::Table& ASIGNOMT, HallazgosExportacion& hallazgos) {
     tables::Table ASIGT(tables::ASIGT);
     const IndiceGrupos grupos = gruposPorCurso(GRUPOST);
     const auto tareas = codigosDeTareas(ASIGNOMT);
@@ -77,8 +77,20 @@ tables::Table CrearAsignaciones(const Entradas& materias, const tables::Table& G
         if (!entrada.used()) continue;
         const auto delCurso = grupos.find(entrada.item(3));
         // A subject of a course without groups yields nothing, not even a minutes error.
-        if (delCurso == grupos.end()) continue;
-        const int horas = horasAsignatura(entrada.item(4));
+        if (delCurso == grupos.end()) {
+            hallazgos.sinGrupos(entradaDe(exchange::kMaterias, entrada), entrada.item(3));
+            continue;
+        }
+        int horas = 0;
+        try {
+            horas = horasAsignatura(entrada.item(4));
+        } catch (const ConversionError& fallo) {
+            if (!hallazgos.errorDeDato(entradaDe(exchange::kMaterias, entrada),
+                                       "elemento 4 (minutos)", fallo.what())) {
+                throw;
+            }
+            continue;
+        }
         const std::string sesiones = textoSesiones(horas);
         const auto tarea = tareas.find(std::string(claveTarea(entrada.item(1))));
         for (const std::size_t filaGrupo : delCurso->second) {

@@ -10,10 +10,13 @@
 namespace toa::exportar {
 namespace {
 
-tables::Table crearCursos(const xml::Document& docXML) {
+tables::Table crearCursos(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
     tables::Table CURSOST(tables::CURSOST);
     for (const exchange::Entry& entrada : exchange::selectEntries(docXML, exchange::kCursos)) {
-        if (!entrada.used()) continue;
+        if (!entrada.used()) {
+            omitidaPorCorta(exchange::kCursos, entrada, hallazgos);
+            continue;
+        }
         const std::string& nivel = entrada.item(3);
         Fila(CURSOST)
             .texto("CLAVE", entrada.item(0))
@@ -35,19 +38,25 @@ std::unordered_map<std::string, std::size_t> indiceCursos(const tables::Table& C
 
 }  // namespace
 
-CursosGrupos CrearCursosGrupos(const xml::Document& docXML) {
-    tables::Table CURSOST = crearCursos(docXML);
+CursosGrupos CrearCursosGrupos(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
+    tables::Table CURSOST = crearCursos(docXML, hallazgos);
     const auto cursos = indiceCursos(CURSOST);
     tables::Table GRUPOST(tables::GRUPOST);
     ListaCodigos usados;
     for (const exchange::Entry& entrada : exchange::selectEntries(docXML, exchange::kGrupos)) {
-        if (!entrada.used()) continue;
+        if (!entrada.used()) {
+            omitidaPorCorta(exchange::kGrupos, entrada, hallazgos);
+            continue;
+        }
         const std::string_view nombre = entrada.item(1);
         const std::string& claveCurso = entrada.item(2);
         // GRUPO is the last character of the whole name, before the field cuts anything.
         const std::string_view grupo = nombre.empty() ? nombre : nombre.substr(nombre.size() - 1);
+        const std::string_view candidato = trimControls(nombre.substr(0, 4));
+        const std::string abrev = CodigoUnico(candidato, 3, usados);
+        hallazgos.codigoDado("GRUPOST", entradaDe(exchange::kGrupos, entrada), candidato, abrev);
         Fila fila(GRUPOST);
-        fila.texto("ABREV", CodigoUnico(trimControls(nombre.substr(0, 4)), 3, usados))
+        fila.texto("ABREV", abrev)
             .texto("GRUPO", grupo)
             .texto("CLAVE", entrada.item(0))
             .texto("CLAVECURSO", claveCurso);

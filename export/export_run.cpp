@@ -12,18 +12,23 @@
 namespace toa::exportar {
 
 ExportTables buildExportTables(const xml::Document& docXML) {
+    HallazgosExportacion hallazgos;
+    return buildExportTables(docXML, hallazgos);
+}
+
+ExportTables buildExportTables(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
     // Step 2 appends to step 1's table with step 1's lists; step 7 reads steps 1, 2 and 6.
     const Entradas materias = exchange::selectEntries(docXML, exchange::kMaterias);
     const Entradas tareas = exchange::selectEntries(docXML, exchange::kTareas);
     CodigosAsignaturas codigos;
-    tables::Table ASIGNOMT = CrearAsignaturas(materias, codigos);
-    AnadirTareas(tareas, codigos, ASIGNOMT);
+    tables::Table ASIGNOMT = CrearAsignaturas(materias, codigos, hallazgos);
+    AnadirTareas(tareas, codigos, ASIGNOMT, hallazgos);
     tables::Table ASIGNOMT2 = CrearAsignaturasCurso(materias, tareas);
-    tables::Table PROFT = CrearProfesores(docXML);
-    tables::Table AULAT = CrearAulas(docXML);
-    CursosGrupos cursosGrupos = CrearCursosGrupos(docXML);
-    tables::Table ASIGT = CrearAsignaciones(materias, cursosGrupos.GRUPOST, ASIGNOMT);
-    tables::Table DIASHORAST = CrearTramos(docXML);
+    tables::Table PROFT = CrearProfesores(docXML, hallazgos);
+    tables::Table AULAT = CrearAulas(docXML, hallazgos);
+    CursosGrupos cursosGrupos = CrearCursosGrupos(docXML, hallazgos);
+    tables::Table ASIGT = CrearAsignaciones(materias, cursosGrupos.GRUPOST, ASIGNOMT, hallazgos);
+    tables::Table DIASHORAST = CrearTramos(docXML, hallazgos);
     return {std::move(ASIGNOMT),
             std::move(ASIGNOMT2),
             std::move(PROFT),
@@ -47,14 +52,16 @@ void writeExportTables(const std::filesystem::path& folder, const ExportTables& 
     tables::replaceTables(folder, enOrden(tablas));
 }
 
-ExportSummary runExport(const std::string& archivoXML, const std::function<void()>& onLoaded) {
+ExportSummary runExport(const std::string& archivoXML, const std::function<void()>& onLoaded,
+                        HallazgosExportacion* hallazgos) {
+    HallazgosExportacion propios;
     std::optional<tables::HeldTablesFolder> folder;
     const ExportTables tablas = [&] {
         // The document is let go once the tables are built: they are written without it.
         const xml::Document docXML = exchange::loadExchangeDocument(userPath(archivoXML));
         if (onLoaded) onLoaded();
         folder.emplace();
-        return buildExportTables(docXML);
+        return buildExportTables(docXML, hallazgos ? *hallazgos : propios);
     }();
     writeExportTables(folder->path(), tablas);
     ExportSummary resumen;

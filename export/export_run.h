@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/xml_document.h"
+#include "export/hallazgos.h"
 #include "tables/dbase_table.h"
 
 // The export run: the exchange document into the eight tables of the timetabling program.
@@ -27,6 +28,9 @@ struct ExportTables {
 // Steps 1 to 8 in memory, in their fixed order. Raises the steps' errors (a minutes or time text
 // that is not an integer: "'%s' no es un valor entero válido") before any file is touched.
 ExportTables buildExportTables(const xml::Document& docXML);
+// The same, telling `hallazgos` what the steps decide; with Errores::seAnotan a data error is
+// noted and its entry left out, so that every one of them is found.
+ExportTables buildExportTables(const xml::Document& docXML, HallazgosExportacion& hallazgos);
 
 // Writes the eight tables into `folder`: all are written before any replaces its old file, so a
 // table in use or a failed write leaves every table as it was; the stale .MDX files are deleted.
@@ -39,7 +43,9 @@ using ExportSummary = std::vector<std::pair<std::string, std::size_t>>;
 // (a document that does not parse raises an Error naming the file, and no table is touched), then
 // `onLoaded` is called, then the eight tables are built and written into C:\XTEMP (an Error
 // naming the folder when it is missing). The document and the tables live for this call only. A
-// run that fails changes no file.
-ExportSummary runExport(const std::string& archivoXML, const std::function<void()>& onLoaded = {});
+// run that fails changes no file. What the steps decide goes to `hallazgos` when given; a failed
+// run's data error is its last finding.
+ExportSummary runExport(const std::string& archivoXML, const std::function<void()>& onLoaded = {},
+                        HallazgosExportacion* hallazgos = nullptr);
 
 }  // namespace toa::exportar

@@ -4,6 +4,7 @@
 #include "exchange/exchange_document.h"
 #include "exchange/xml_document.h"
 #include "export/codigo_unico.h"
+#include "export/hallazgos.h"
 #include "tables/dbase_table.h"
 
 // The eight steps of the export run. Each builds its tables in memory from its lists; nothing
@@ -20,29 +21,34 @@ struct CodigosAsignaturas {
     ListaCodigos CodigosLargos;
 };
 
-// Steps 1 and 2: ASIGNOMT, the subjects of "MATERIAS" and then the tasks of "TAREAS".
-tables::Table CrearAsignaturas(const Entradas& materias, CodigosAsignaturas& codigos);
-void AnadirTareas(const Entradas& tareas, CodigosAsignaturas& codigos, tables::Table& ASIGNOMT);
+// Each step tells `hallazgos` what it decides as it decides it.
+
+// Steps 1 and 2: ASIGNOMT, the subjects of "MATERIAS" and then the tasks of "TAREAS". They
+// report the entries of both lists left out, which the later steps leave out too.
+tables::Table CrearAsignaturas(const Entradas& materias, CodigosAsignaturas& codigos,
+                               HallazgosExportacion& hallazgos);
+void AnadirTareas(const Entradas& tareas, CodigosAsignaturas& codigos, tables::Table& ASIGNOMT,
+                  HallazgosExportacion& hallazgos);
 
 // Step 3: ASIGNOMT2, every subject and task with its course key or task mark.
 tables::Table CrearAsignaturasCurso(const Entradas& materias, const Entradas& tareas);
 
 // Steps 4 and 5: PROFT from "PROFESORES", AULAT from "AULAS".
-tables::Table CrearProfesores(const xml::Document& docXML);
-tables::Table CrearAulas(const xml::Document& docXML);
+tables::Table CrearProfesores(const xml::Document& docXML, HallazgosExportacion& hallazgos);
+tables::Table CrearAulas(const xml::Document& docXML, HallazgosExportacion& hallazgos);
 
 // Step 6: CURSOST from "CURSOS", GRUPOST from "GRUPOS".
 struct CursosGrupos {
     tables::Table CURSOST;
     tables::Table GRUPOST;
 };
-CursosGrupos CrearCursosGrupos(const xml::Document& docXML);
+CursosGrupos CrearCursosGrupos(const xml::Document& docXML, HallazgosExportacion& hallazgos);
 
 // Step 7: ASIGT, one row per subject and group of its course, from the tables of steps 1, 2, 6.
 tables::Table CrearAsignaciones(const Entradas& materias, const tables::Table& GRUPOST,
-                                const tables::Table& ASIGNOMT);
+                                const tables::Table& ASIGNOMT, HallazgosExportacion& hallazgos);
 
 // Step 8: DIASHORAST, seven days of every interval of "INTERVALOS".
-tables::Table CrearTramos(const xml::Document& docXML);
+tables::Table CrearTramos(const xml::Document& docXML, HallazgosExportacion& hallazgos);
 
 }  // namespace toa::exportar

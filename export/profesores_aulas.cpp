@@ -6,14 +6,20 @@
 
 namespace toa::exportar {
 
-tables::Table CrearProfesores(const xml::Document& docXML) {
+tables::Table CrearProfesores(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
     tables::Table PROFT(tables::PROFT);
     ListaCodigos usados;
     for (const exchange::Entry& entrada : exchange::selectEntries(docXML, exchange::kProfesores)) {
-        if (!entrada.used()) continue;
+        if (!entrada.used()) {
+            omitidaPorCorta(exchange::kProfesores, entrada, hallazgos);
+            continue;
+        }
         // The whole abbreviation is the candidate: its stored form decides the clash.
+        const std::string abrev = CodigoUnico(entrada.item(3), 3, usados);
+        hallazgos.codigoDado("PROFT", entradaDe(exchange::kProfesores, entrada, 2), entrada.item(3),
+                             abrev);
         Fila(PROFT)
-            .texto("ABREV", CodigoUnico(entrada.item(3), 3, usados))
+            .texto("ABREV", abrev)
             .texto("NOMBRE", entrada.item(2))
             .texto("X_EMPLEADO", entrada.item(0))
             .texto("F_TOMAPOS", entrada.item(1));
@@ -21,16 +27,21 @@ tables::Table CrearProfesores(const xml::Document& docXML) {
     return PROFT;
 }
 
-tables::Table CrearAulas(const xml::Document& docXML) {
+tables::Table CrearAulas(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
     tables::Table AULAT(tables::AULAT);
     ListaCodigos usados;
     for (const exchange::Entry& entrada : exchange::selectEntries(docXML, exchange::kAulas)) {
-        if (!entrada.used()) continue;
+        if (!entrada.used()) {
+            omitidaPorCorta(exchange::kAulas, entrada, hallazgos);
+            continue;
+        }
         // An empty abbreviation stays the candidate: '' first, then '1', '2' ...
         const std::string_view candidato =
             trimControls(std::string_view(entrada.item(2)).substr(0, 4));
+        const std::string abrev = CodigoUnico(candidato, 2, usados);
+        hallazgos.codigoDado("AULAT", entradaDe(exchange::kAulas, entrada), candidato, abrev);
         Fila(AULAT)
-            .texto("ABREV", CodigoUnico(candidato, 2, usados))
+            .texto("ABREV", abrev)
             .texto("NOMBRE", entrada.item(1))
             .texto("DEPCENTRO", entrada.item(0));
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "exchange/exchange_document.h"
 #include "export/fila.h"
 #include "export/pasos.h"
+#include "platform/ansi.h"
 #include "platform/conversion.h"
 #include "tables/definitions.h"
 
@@ -18,6 +20,11 @@ namespace {
 constexpr int kOrdenes = 40;
 constexpr int kDias = 7;
 
+EntradaDocumento entradaDe(const exchange::Interval& intervalo) {
+    return {std::string(exchange::kIntervalos), intervalo.line, intervalo.codigoArdel,
+            intervalo.nombre};
+}
+
 // Characters from `desde` on, as many as there are up to `cuantos`.
 std::string_view pieza(std::string_view texto, std::size_t desde, std::size_t cuantos) {
     return texto.substr(std::min(desde, texto.size()), cuantos);
@@ -26,16 +33,38 @@ std::string_view pieza(std::string_view texto, std::size_t desde, std::size_t cu
 // The intervals of each order number "1" to "40", in document order; any other order text
 // (a leading zero, out of range, not a number, missing) places no interval.
 std::array<std::vector<const exchange::Interval*>, kOrdenes> porOrden(
-    const std::vector<exchange::Interval>& intervalos) {
+    const std::vector<exchange::Interval>& intervalos, HallazgosExportacion& hallazgos) {
     std::unordered_map<std::string, int> ordenes;
     for (int k = 1; k <= kOrdenes; ++k) ordenes.emplace(std::to_string(k), k - 1);
     std::array<std::vector<const exchange::Interval*>, kOrdenes> lista;
     for (const exchange::Interval& intervalo : intervalos) {
+        for (const std::size_t sinDato : intervalo.itemsWithoutDato) {
+            hallazgos.omitida(entradaDe(intervalo), "su elemento " + std::to_string(sinDato) +
+                                                        " no tiene atributo dato y no se lee");
+        }
         if (const auto orden = ordenes.find(intervalo.orden); orden != ordenes.end()) {
             lista[static_cast<std::size_t>(orden->second)].push_back(&intervalo);
+        } else {
+            hallazgos.omitida(entradaDe(intervalo), intervalo.orden.empty()
+                                                        ? std::string("no tiene ORDEN")
+                                                        : "su ORDEN «" +
+                                                              utf8FromAnsi(intervalo.orden) +
+                                                              "» no es un número del 1 al 40");
         }
     }
     return lista;
+}
+
+// The minutes of a time, or none when it does not convert and the check goes on.
+std::optional<int> minutosAnotados(const std::string& hora, std::string_view dato,
+                                   const exchange::Interval& intervalo,
+                                   HallazgosExportacion& hallazgos) {
+    try {
+        return minutosDelDia(hora);
+    } catch (const ConversionError& fallo) {
+        if (!hallazgos.errorDeDato(entradaDe(intervalo), std::string(dato), fallo.what())) throw;
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -48,18 +77,21 @@ int minutosDelDia(std::string_view hora) {
     return decimalInteger(pieza(hora, 0, 2)) * 60 + decimalInteger(pieza(hora, 3, 2));
 }
 
-tables::Table CrearTramos(const xml::Document& docXML) {
+tables::Table CrearTramos(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
     tables::Table DIASHORAST(tables::DIASHORAST);
     const std::vector<exchange::Interval> intervalos = exchange::readIntervals(docXML);
     // Slots are numbered by order number, then document order, without gaps.
     int tramo = 1;
-    for (const auto& delOrden : porOrden(intervalos)) {
+    for (const auto& delOrden : porOrden(intervalos, hallazgos)) {
         for (const exchange::Interval* intervalo : delOrden) {
             // All seven days of an interval carry the same times and minutes.
             const std::string desde = horaTramo(intervalo->inicio);
             const std::string hasta = horaTramo(intervalo->fin);
-            const int inicio = minutosDelDia(desde);
-            const std::string minutos = std::to_string(minutosDelDia(hasta) - inicio);
+            const std::optional<int> inicio =
+                minutosAnotados(desde, "INICIO", *intervalo, hallazgos);
+            const std::optional<int> fin = minutosAnotados(hasta, "FIN", *intervalo, hallazgos);
+            if (!inicio || !fin) continue;
+            const std::string minutos = std::to_string(*fin - *inicio);
             const std::string hora = std::to_string(tramo);
             for (int dia = 1; dia <= kDias; ++dia) {
                 const std::string diaTexto = std::to_string(dia);

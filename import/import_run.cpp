@@ -1,8 +1,12 @@
 #include "import/import_run.h"
 
+#include <algorithm>
 #include <array>
+#include <streambuf>
 #include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "exchange/names.h"
 #include "import/bloque_resultado.h"
@@ -88,7 +92,7 @@ std::string numerada(std::string_view entrada, std::size_t numero) {
 
 // One entry per teacher, with one entry per timetabled session; returns the sessions written.
 std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, const Soluc& soluc,
-                               const Resolucion& resolucion) {
+                               const Resolucion& resolucion, HallazgosImportacion& hallazgos) {
     const std::size_t xEmpleado = proft.fieldIndex("X_EMPLEADO");
     const std::size_t fTomapos = proft.fieldIndex("F_TOMAPOS");
     const std::size_t abrev = proft.fieldIndex("ABREV");
@@ -100,10 +104,21 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
 
         // Numbered without gaps: a row that is no session takes no number.
         std::size_t sesion = 0;
-        for (const std::size_t fila : soluc.filasDe(proft.asString(profesor, abrev))) {
-            if (!soluc.esSesion(fila)) continue;
+        const std::string prof = proft.asString(profesor, abrev);
+        for (const std::size_t fila : soluc.filasDe(prof)) {
+            if (!soluc.esSesion(fila)) {
+                hallazgos.omitidas.push_back(
+                    {{fila + 1, prof, soluc.fila(fila)}, "DIA es 0: no es una sesión"});
+                continue;
+            }
             abrirEntrada(bloque, numerada(exchange::kEntradaSesion, ++sesion));
-            escribirSesion(bloque, resolucion.resolver(soluc.fila(fila)));
+            const FilaSoluc leida = soluc.fila(fila);
+            std::vector<std::string> sinCoincidencia;
+            escribirSesion(bloque, resolucion.resolver(leida, &sinCoincidencia));
+            if (!sinCoincidencia.empty()) {
+                hallazgos.sinCoincidencia.push_back(
+                    {{fila + 1, prof, leida}, std::move(sinCoincidencia)});
+            }
             bloque.close();
         }
         bloque.close();
@@ -111,6 +126,34 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
     }
     return sesiones;
 }
+
+// The rows of teachers PROFT does not hold, which no teacher's entry takes, in record order.
+void anotarDesconocidos(const Table& proft, const Soluc& soluc, HallazgosImportacion& hallazgos) {
+    std::unordered_set<std::string> conocidos;
+    const std::size_t abrev = proft.fieldIndex("ABREV");
+    for (std::size_t profesor = 0; profesor < proft.recordCount(); ++profesor) {
+        conocidos.insert(proft.asString(profesor, abrev));
+    }
+    std::vector<std::pair<std::size_t, const std::string*>> desconocidos;
+    for (const auto& [prof, filas] : soluc.porProfesor()) {
+        if (!conocidos.contains(prof)) desconocidos.emplace_back(filas.front(), &prof);
+    }
+    std::sort(desconocidos.begin(), desconocidos.end());
+    for (const auto& [primera, prof] : desconocidos) {
+        hallazgos.profesoresDesconocidos.push_back(*prof);
+        for (const std::size_t fila : soluc.filasDe(*prof)) {
+            hallazgos.omitidas.push_back(
+                {{fila + 1, *prof, soluc.fila(fila)}, "su profesor no está en PROFT"});
+        }
+    }
+}
+
+// Keeps nothing of what is written into it.
+class Descarte : public std::streambuf {
+  protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
 
 }  // namespace
 
@@ -129,27 +172,39 @@ ResultadoImportacion buildImportResult(xml::Document documento, std::string_view
 }
 
 ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLeidas& tablas,
-                                const DestinoResultado& destino) {
+                                const DestinoResultado& destino, HallazgosImportacion* hallazgos) {
     const Soluc soluc(tablas.SOLUC);
     const Resolucion resolucion(tablas.busqueda);
     ImportSummary resumen;
     resumen.profesores = tablas.PROFT.recordCount();
+    HallazgosImportacion propios;
+    HallazgosImportacion& anotados = hallazgos ? *hallazgos : propios;
     const auto escribirBloque = [&](xml::ElementWriter& bloque) {
+        // Written anew if the destination writes the block twice.
+        anotados = HallazgosImportacion{};
         escribirEstado(bloque, resumen.profesores);
-        resumen.sesiones = escribirProfesores(bloque, tablas.PROFT, soluc, resolucion);
+        resumen.sesiones = escribirProfesores(bloque, tablas.PROFT, soluc, resolucion, anotados);
     };
     if (const fs::path* archivo = std::get_if<fs::path>(&destino)) {
         resultado.documento.saveAppending(*archivo, resultado.bloque, escribirBloque);
         resumen.resultado = *archivo;
+    } else if (std::string* const* texto = std::get_if<std::string*>(&destino)) {
+        **texto = resultado.documento.serializeAppending(resultado.bloque, escribirBloque);
     } else {
-        *std::get<std::string*>(destino) =
-            resultado.documento.serializeAppending(resultado.bloque, escribirBloque);
+        resultado.documento.writeAppending(*std::get<std::ostream*>(destino), resultado.bloque,
+                                           escribirBloque);
     }
+    anotarDesconocidos(tablas.PROFT, soluc, anotados);
+    anotados.profesores = resumen.profesores;
+    anotados.sesiones = resumen.sesiones;
     return resumen;
 }
 
-ImportSummary runImport(const std::string& archivoXML) {
-    const fs::path destino = userPath(nombreResultado(archivoXML));
+namespace {
+
+// The run up to its block, which goes to `destino`.
+ImportSummary importarEn(const std::string& archivoXML, const DestinoResultado& destino,
+                         HallazgosImportacion* hallazgos) {
     // The block is written into the result file as the tables are read, so they stay open until
     // the file is complete.
     const tables::HeldTablesFolder carpeta;
@@ -159,7 +214,21 @@ ImportSummary runImport(const std::string& archivoXML) {
     documento.load(userPath(archivoXML), {.mode = xml::ParseOptions::DroppingChild,
                                           .element = std::string(exchange::kSalidas)});
     ResultadoImportacion resultado = buildImportResult(std::move(documento), archivoXML);
-    return writeImportResult(resultado, tablas.leidas(), destino);
+    return writeImportResult(resultado, tablas.leidas(), destino, hallazgos);
+}
+
+}  // namespace
+
+ImportSummary runImport(const std::string& archivoXML, HallazgosImportacion* hallazgos) {
+    return importarEn(archivoXML, userPath(nombreResultado(archivoXML)), hallazgos);
+}
+
+HallazgosImportacion comprobarImportacion(const std::string& archivoXML) {
+    HallazgosImportacion hallazgos;
+    Descarte descarte;
+    std::ostream nada(&descarte);
+    importarEn(archivoXML, &nada, &hallazgos);
+    return hallazgos;
 }
 
 }  // namespace toa::importar

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "exchange/xml_document.h"
+#include "import/hallazgos.h"
 #include "import/resolucion.h"
 #include "tables/dbase_table.h"
 
@@ -42,14 +44,17 @@ struct ResultadoImportacion {
 // document without a root element or without SALIDAS raises an Error naming it.
 ResultadoImportacion buildImportResult(xml::Document documento, std::string_view nombre);
 
-// Where the result document goes: a file, replaced atomically, or (tests) a string.
-using DestinoResultado = std::variant<std::filesystem::path, std::string*>;
+// Where the result document goes: a file, replaced atomically, a string (tests), or a stream
+// (a check writes into one that keeps nothing).
+using DestinoResultado = std::variant<std::filesystem::path, std::string*, std::ostream*>;
 
 // Writes the result document; its block goes straight from the tables into the destination as
 // they are read, so it is never held in memory. A table without a field the block reads raises
 // an Error naming it, and no file is written.
+// What the block meets goes to `hallazgos` when given.
 ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLeidas& tablas,
-                                const DestinoResultado& destino);
+                                const DestinoResultado& destino,
+                                HallazgosImportacion* hallazgos = nullptr);
 
 // The run on the exchange document `archivoXML` (an existing file, as the user named it): the
 // nine tables of C:\XTEMP are opened for exclusive use, the document is loaded without its input
@@ -58,6 +63,10 @@ ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLei
 // however it ends. A failure (a table missing, in use or lacking a field, a document that does
 // not parse or has no SALIDAS, a result that cannot be written) raises an Error naming what
 // failed, and no result file is written.
-ImportSummary runImport(const std::string& archivoXML);
+ImportSummary runImport(const std::string& archivoXML, HallazgosImportacion* hallazgos = nullptr);
+
+// The same run with its block written into nothing: every table read and every session
+// resolved as the run does, no file written. Failures as runImport's.
+HallazgosImportacion comprobarImportacion(const std::string& archivoXML);
 
 }  // namespace toa::importar

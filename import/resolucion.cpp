@@ -103,9 +103,13 @@ Resolucion::Resolucion(const TablasBusqueda& tablas) {
         [&](std::size_t fila) { return aulat.asString(fila, depCentro); });
 }
 
-Sesion Resolucion::resolver(const FilaSoluc& fila) const {
+Sesion Resolucion::resolver(const FilaSoluc& fila,
+                            std::vector<std::string>* sinCoincidencia) const {
     Sesion sesion;
     std::string claveCurso;
+    const auto anotar = [&](bool falta, const char* codigo) {
+        if (falta && sinCoincidencia) sinCoincidencia->emplace_back(codigo);
+    };
 
     if (const std::string* clave = buscar(asignaciones_, ParVista(fila.asig, fila.codgrupo))) {
         sesion.materia = *clave;
@@ -113,9 +117,11 @@ Sesion Resolucion::resolver(const FilaSoluc& fila) const {
 
     // A task row with an empty CODTAREA empties the activity: the row's value is replaced.
     sesion.actividad = fila.tarea;
-    if (const std::string* codTarea = buscar(tareas_, fila.tarea)) sesion.actividad = *codTarea;
+    const std::string* codTarea = buscar(tareas_, fila.tarea);
+    if (codTarea) sesion.actividad = *codTarea;
 
-    if (const Par* grupo = buscar(grupos_, fila.codgrupo)) {
+    const Par* grupo = buscar(grupos_, fila.codgrupo);
+    if (grupo) {
         sesion.unidad = grupo->first;
         claveCurso = grupo->second;
     }
@@ -127,12 +133,20 @@ Sesion Resolucion::resolver(const FilaSoluc& fila) const {
         }
     }
 
-    if (const Par* tramo = buscar(tramos_, tables::claveDiho(fila.dia, fila.hora))) {
+    const Par* tramo = buscar(tramos_, tables::claveDiho(fila.dia, fila.hora));
+    if (tramo) {
         sesion.dia = tramo->first;
         sesion.tramo = tramo->second;
     }
 
-    if (const std::string* depCentro = buscar(aulas_, fila.aula)) sesion.depcentro = *depCentro;
+    const std::string* depCentro = buscar(aulas_, fila.aula);
+    if (depCentro) sesion.depcentro = *depCentro;
+
+    anotar(!fila.asig.empty() && vacioRecortado(sesion.materia), "asignatura");
+    anotar(!fila.codgrupo.empty() && !grupo, "grupo");
+    anotar(!fila.tarea.empty() && !codTarea, "tarea");
+    anotar(!fila.aula.empty() && !depCentro, "aula");
+    anotar(!tramo, "tramo");
     return sesion;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "exchange/xml_document.h"
 #include "import/indice_pares.h"
@@ -54,7 +55,10 @@ class Resolucion {
     // A table that lacks a field the lookups read raises an Error naming table and field.
     explicit Resolucion(const TablasBusqueda& tablas);
 
-    Sesion resolver(const FilaSoluc& fila) const;
+    // Adds to `sinCoincidencia`, when given, each code of the row that matched no row: "asignatura"
+    // (no subject key found), "grupo", "tarea", "aula" (each when not empty) and "tramo".
+    Sesion resolver(const FilaSoluc& fila,
+                    std::vector<std::string>* sinCoincidencia = nullptr) const;
 
   private:
     using Par = IndicePares::Par;

@@ -22,6 +22,10 @@ class Soluc {
     // A row whose DIA as an integer is 0 (a blank DIA reads as 0) is no timetabled session.
     bool esSesion(std::size_t fila) const;
     FilaSoluc fila(std::size_t fila) const;
+    // Every teacher code of SOLUC with its rows.
+    const std::unordered_map<std::string, std::vector<std::size_t>>& porProfesor() const {
+        return porProfesor_;
+    }
 
   private:
     const tables::Table& soluc_;

@@ -123,7 +123,7 @@ TEST(Exportar, LineaDeOrdenes) {
     prueba::UnidadC unidad;
     const prueba::ProgramOutput sinDocumento = transorbeta({"exportar"});
     EXPECT_EQ(sinDocumento.code, 2);
-    EXPECT_NE(sinDocumento.err.find("Uso: transorbeta exportar DOCUMENTO"), std::string::npos);
+    EXPECT_NE(sinDocumento.err.find("Uso: transorbeta exportar [--comprobar [--json]] DOCUMENTO"), std::string::npos);
     EXPECT_EQ(transorbeta({"exportar", "a.xml", "b.xml"}).code, 2);
     const prueba::ProgramOutput version = transorbeta({"--version"});
     EXPECT_EQ(version.code, 0);
