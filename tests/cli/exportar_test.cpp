@@ -119,11 +119,50 @@ TEST(Exportar, SinCarpetaDeTablas) {
     EXPECT_FALSE(fs::exists(unidad.xtemp()));
 }
 
+// The check runs the whole export and changes nothing: every file of the drive as it was, byte
+// for byte, and no new one; exit 1 when the export would fail, with every error listed.
+TEST(Exportar, ComprobarNoEscribeNada) {
+    prueba::UnidadC unidad;
+    ASSERT_EQ(transorbeta({"exportar", kEjemplo.string()}).code, 0);
+    // Two subjects with groups whose minutes do not convert.
+    std::string malo = prueba::leerArchivo(kEjemplo);
+    for (const char* minutos : {"<salida>1,5</salida>", "<salida>90 min</salida>"}) {
+        const std::size_t en = malo.find("<salida>240</salida>");
+        ASSERT_NE(en, std::string::npos);
+        malo.replace(en, 20, minutos);
+    }
+    prueba::escribirArchivo(unidad.raiz() / "malo.xml", malo);
+    const auto antes = prueba::contenido(unidad.raiz() / "drive_c");
+    const prueba::ProgramOutput bien = transorbeta({"exportar", "--comprobar", kEjemplo.string()});
+    EXPECT_EQ(bien.code, 0) << bien.err;
+    EXPECT_NE(bien.out.find("  ASIGNOMT         25       25       0        0         0\n"),
+              std::string::npos)
+        << bien.out;
+    EXPECT_NE(bien.out.find("quería «LENG», recibe «LEN1»; «LENG» es de MATERIAS, línea 87"),
+              std::string::npos);
+    EXPECT_NE(bien.out.find("INTERVALOS, línea 414, clave «9099» (Comedor): no tiene ORDEN"),
+              std::string::npos);
+    const prueba::ProgramOutput fallaria =
+        transorbeta({"exportar", "--comprobar", (unidad.raiz() / "malo.xml").string()});
+    EXPECT_EQ(fallaria.code, 1);
+    EXPECT_NE(fallaria.out.find("Errores de datos que detienen la exportación: 2\n"
+                                "  MATERIAS, línea 87, clave «100201» (Lengua Castellana y "
+                                "Literatura), elemento 4 (minutos): '1,5' no es un valor entero "
+                                "válido\n"),
+              std::string::npos)
+        << fallaria.out;
+    EXPECT_NE(fallaria.out.find("La exportación fallaría"), std::string::npos);
+    EXPECT_EQ(prueba::contenido(unidad.raiz() / "drive_c"), antes);
+    // Only the real run above left a log.
+    EXPECT_EQ(prueba::contenido(unidad.registros()).size(), 1u);
+}
+
 TEST(Exportar, LineaDeOrdenes) {
     prueba::UnidadC unidad;
     const prueba::ProgramOutput sinDocumento = transorbeta({"exportar"});
     EXPECT_EQ(sinDocumento.code, 2);
-    EXPECT_NE(sinDocumento.err.find("Uso: transorbeta exportar [--comprobar [--json]] DOCUMENTO"), std::string::npos);
+    EXPECT_NE(sinDocumento.err.find("Uso: transorbeta exportar [--comprobar [--json]] DOCUMENTO"),
+              std::string::npos);
     EXPECT_EQ(transorbeta({"exportar", "a.xml", "b.xml"}).code, 2);
     const prueba::ProgramOutput version = transorbeta({"--version"});
     EXPECT_EQ(version.code, 0);

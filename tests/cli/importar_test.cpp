@@ -72,5 +72,52 @@ TEST_F(Importar, UnFalloSaleConSuMensaje) {
     EXPECT_FALSE(fs::exists(resultado));
 }
 
+// The check names every row the run would leave without a key, and the rows it leaves out, and
+// writes nothing: no result document, no log.
+TEST_F(Importar, ComprobarNombraLasFilasSinCoincidencia) {
+    tables::replaceTable(unidad.xtemp(), tables::Table(tables::DIASHORAST));
+    tables::replaceTable(unidad.xtemp(),
+                         tabla(tables::SOLUC, {{{"PROF", "AB"},
+                                                {"ASIG", "MATE"},
+                                                {"CODGRUPO", "1A"},
+                                                {"TAREA", "T9"},
+                                                {"AULA", "LAB"},
+                                                {"DIA", 1.0},
+                                                {"HORA", 1.0}},
+                                               {{"PROF", "AB"}, {"DIA", 0.0}, {"HORA", 0.0}},
+                                               {{"PROF", "ZZ"}, {"DIA", 2.0}, {"HORA", 3.0}}}));
+    const prueba::ProgramOutput salida =
+        prueba::runProgram(programa, {"importar", "--comprobar", documento.string()});
+    EXPECT_EQ(salida.code, 0) << salida.err;
+    for (const char* linea :
+         {"Profesores: 2\nSesiones: 1\n",
+          "  SOLUC, registro 1 (PROF «AB»; ASIG «MATE», CODGRUPO «1A», TAREA «T9», AULA «LAB», DIA "
+          "1, HORA 1): sin asignatura, grupo, tarea, aula, tramo\n",
+          "Profesores de SOLUC que no están en PROFT: 1\n  «ZZ»\n",
+          "registro 2 (PROF «AB»; ASIG «», CODGRUPO «», TAREA «», AULA «», DIA 0, HORA 0): DIA es "
+          "0: no es una sesión\n",
+          "registro 3 (PROF «ZZ»; ASIG «», CODGRUPO «», TAREA «», AULA «», DIA 2, HORA 3): su "
+          "profesor no está en PROFT\n"}) {
+        EXPECT_NE(salida.out.find(linea), std::string::npos) << linea << "\n" << salida.out;
+    }
+    EXPECT_FALSE(fs::exists(resultado));
+    EXPECT_FALSE(fs::exists(unidad.registros()));
+
+    const prueba::ProgramOutput json =
+        prueba::runProgram(programa, {"importar", "--comprobar", "--json", documento.string()});
+    EXPECT_EQ(json.code, 0);
+    EXPECT_NE(json.out.find("\"sin\":[\"asignatura\",\"grupo\",\"tarea\",\"aula\",\"tramo\"]"),
+              std::string::npos)
+        << json.out;
+}
+
+// A real run leaves its report in the user's log folder.
+TEST_F(Importar, LaEjecucionDejaSuRegistro) {
+    ASSERT_EQ(importar(documento.string()).code, 0);
+    const auto registros = prueba::contenido(unidad.registros());
+    ASSERT_EQ(registros.size(), 1u);
+    EXPECT_NE(registros.begin()->second.find("Sesiones: 2"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace toa::importar
