@@ -13,19 +13,16 @@ xtemp="$WINEPREFIX/drive_c/XTEMP"
 rm -rf "$xtemp"
 mkdir -p "$xtemp"
 
-# One table as text: the field names, then every row as Tabuleo reads it.
+# One table as text, read by our own table engine as the runs read it.
 mostrar_tabla() {
     echo
     echo "== $1 =="
-    /usr/bin/python3 -c '
-import sys, dbfread
-tabla = dbfread.DBF(sys.argv[1], encoding="cp1252", char_decode_errors="replace")
-print(" | ".join(tabla.field_names))
-for fila in tabla:
-    print(" | ".join("" if v is None else str(v) for v in fila.values()))
-' "$xtemp/$1.DBF"
+    "$transorbeta" volcar "$1"
 }
 
+echo "== Comprobar: lo que haría la exportación, sin escribir nada =="
+"$transorbeta" exportar --comprobar "$documento"
+echo
 echo "== Exportar: $documento -> C:\\XTEMP ($xtemp) =="
 "$transorbeta" exportar "$documento"
 mostrar_tabla ASIGNOMT
