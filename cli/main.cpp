@@ -13,7 +13,7 @@ constexpr std::string_view kVersion = TOA_VERSION_TEXT;
 
 void printUsage(std::ostream& out) {
     out << "Uso: transorbeta exportar [--comprobar [--json]] DOCUMENTO\n"
-           "     transorbeta importar [--comprobar [--json]] DOCUMENTO\n"
+           "     transorbeta importar [--comprobar [--json] [--html INFORME.html]] DOCUMENTO\n"
            "     transorbeta volcar [--csv] TABLA\n"
            "\n"
            "  exportar  crea las tablas de Tabuleo en C:\\XTEMP a partir del documento XML de "
@@ -25,6 +25,7 @@ void printUsage(std::ostream& out) {
            "\n"
            "  --comprobar  informa de todo lo que haría la ejecución, sin escribir nada\n"
            "  --json       el informe de --comprobar como documento JSON\n"
+           "  --html F     escribe además en F el horario semanal de cada profesor (importar)\n"
            "  --csv        la tabla como CSV\n"
            "  --help     muestra esta ayuda\n"
            "  --version  muestra la versión\n";
@@ -60,10 +61,13 @@ int main(int argc, char** argv) {
                 opciones.json = true;
             else if (option == "--csv")
                 csv = true;
+            else if (option == "--html" && i + 2 < arguments.size())
+                opciones.html = arguments[++i];
             else
                 valid = false;
         }
-        const bool checkOptions = !opciones.json || comprobar;
+        const bool checkOptions = (!opciones.json || comprobar) &&
+                                  (!opciones.html || (comprobar && action == "importar"));
         if (valid && checkOptions && (action == "exportar" || action == "importar") && !csv) {
             if (action == "exportar") {
                 return comprobar ? toa::cli::comprobarExportacionCommand(last, opciones, std::cout,
@@ -74,7 +78,7 @@ int main(int argc, char** argv) {
                        ? toa::cli::comprobarImportacionCommand(last, opciones, std::cout, std::cerr)
                        : toa::cli::importarCommand(last, std::cout, std::cerr);
         }
-        if (valid && action == "volcar" && !comprobar && !opciones.json) {
+        if (valid && action == "volcar" && !comprobar && !opciones.json && !opciones.html) {
             return toa::cli::volcarCommand(last, csv, std::cout, std::cerr);
         }
     }

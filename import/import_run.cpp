@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <unordered_set>
@@ -92,7 +93,8 @@ std::string numerada(std::string_view entrada, std::size_t numero) {
 
 // One entry per teacher, with one entry per timetabled session; returns the sessions written.
 std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, const Soluc& soluc,
-                               const Resolucion& resolucion, HallazgosImportacion& hallazgos) {
+                               const Resolucion& resolucion, HallazgosImportacion& hallazgos,
+                               ColectorHorario* horario) {
     const std::size_t xEmpleado = proft.fieldIndex("X_EMPLEADO");
     const std::size_t fTomapos = proft.fieldIndex("F_TOMAPOS");
     const std::size_t abrev = proft.fieldIndex("ABREV");
@@ -101,6 +103,7 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
         abrirEntrada(bloque, numerada(exchange::kEntradaProfesor, profesor + 1));
         escribirItem(bloque, exchange::kXEmpleado, proft.asString(profesor, xEmpleado));
         escribirItem(bloque, exchange::kFTomapos, proft.asString(profesor, fTomapos));
+        if (horario) horario->profesor(profesor);
 
         // Numbered without gaps: a row that is no session takes no number.
         std::size_t sesion = 0;
@@ -114,7 +117,10 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
             abrirEntrada(bloque, numerada(exchange::kEntradaSesion, ++sesion));
             const FilaSoluc leida = soluc.fila(fila);
             std::vector<std::string> sinCoincidencia;
-            escribirSesion(bloque, resolucion.resolver(leida, &sinCoincidencia));
+            FilasHalladas halladas;
+            escribirSesion(bloque, resolucion.resolver(leida, &sinCoincidencia,
+                                                       horario ? &halladas : nullptr));
+            if (horario) horario->sesion(fila + 1, leida, halladas);
             if (!sinCoincidencia.empty()) {
                 hallazgos.sinCoincidencia.push_back(
                     {{fila + 1, prof, leida}, std::move(sinCoincidencia)});
@@ -172,9 +178,11 @@ ResultadoImportacion buildImportResult(xml::Document documento, std::string_view
 }
 
 ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLeidas& tablas,
-                                const DestinoResultado& destino, HallazgosImportacion* hallazgos) {
+                                const DestinoResultado& destino, HallazgosImportacion* hallazgos,
+                                HorarioImportacion* horario) {
     const Soluc soluc(tablas.SOLUC);
     const Resolucion resolucion(tablas.busqueda);
+    std::optional<ColectorHorario> colector;
     ImportSummary resumen;
     resumen.profesores = tablas.PROFT.recordCount();
     HallazgosImportacion propios;
@@ -182,8 +190,10 @@ ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLei
     const auto escribirBloque = [&](xml::ElementWriter& bloque) {
         // Written anew if the destination writes the block twice.
         anotados = HallazgosImportacion{};
+        if (horario) colector.emplace(tablas.PROFT, tablas.busqueda, *horario);
         escribirEstado(bloque, resumen.profesores);
-        resumen.sesiones = escribirProfesores(bloque, tablas.PROFT, soluc, resolucion, anotados);
+        resumen.sesiones = escribirProfesores(bloque, tablas.PROFT, soluc, resolucion, anotados,
+                                              colector ? &*colector : nullptr);
     };
     if (const fs::path* archivo = std::get_if<fs::path>(&destino)) {
         resultado.documento.saveAppending(*archivo, resultado.bloque, escribirBloque);
@@ -204,7 +214,7 @@ namespace {
 
 // The run up to its block, which goes to `destino`.
 ImportSummary importarEn(const std::string& archivoXML, const DestinoResultado& destino,
-                         HallazgosImportacion* hallazgos) {
+                         HallazgosImportacion* hallazgos, HorarioImportacion* horario = nullptr) {
     // The block is written into the result file as the tables are read, so they stay open until
     // the file is complete.
     const tables::HeldTablesFolder carpeta;
@@ -214,7 +224,7 @@ ImportSummary importarEn(const std::string& archivoXML, const DestinoResultado& 
     documento.load(userPath(archivoXML), {.mode = xml::ParseOptions::DroppingChild,
                                           .element = std::string(exchange::kSalidas)});
     ResultadoImportacion resultado = buildImportResult(std::move(documento), archivoXML);
-    return writeImportResult(resultado, tablas.leidas(), destino, hallazgos);
+    return writeImportResult(resultado, tablas.leidas(), destino, hallazgos, horario);
 }
 
 }  // namespace
@@ -223,11 +233,12 @@ ImportSummary runImport(const std::string& archivoXML, HallazgosImportacion* hal
     return importarEn(archivoXML, userPath(nombreResultado(archivoXML)), hallazgos);
 }
 
-HallazgosImportacion comprobarImportacion(const std::string& archivoXML) {
+HallazgosImportacion comprobarImportacion(const std::string& archivoXML,
+                                          HorarioImportacion* horario) {
     HallazgosImportacion hallazgos;
     Descarte descarte;
     std::ostream nada(&descarte);
-    importarEn(archivoXML, &nada, &hallazgos);
+    importarEn(archivoXML, &nada, &hallazgos, horario);
     return hallazgos;
 }
 

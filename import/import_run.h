@@ -8,6 +8,7 @@
 
 #include "exchange/xml_document.h"
 #include "import/hallazgos.h"
+#include "import/horario.h"
 #include "import/resolucion.h"
 #include "tables/dbase_table.h"
 
@@ -51,10 +52,11 @@ using DestinoResultado = std::variant<std::filesystem::path, std::string*, std::
 // Writes the result document; its block goes straight from the tables into the destination as
 // they are read, so it is never held in memory. A table without a field the block reads raises
 // an Error naming it, and no file is written.
-// What the block meets goes to `hallazgos` when given.
+// What the block meets goes to `hallazgos` when given, every teacher's week to `horario`.
 ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLeidas& tablas,
                                 const DestinoResultado& destino,
-                                HallazgosImportacion* hallazgos = nullptr);
+                                HallazgosImportacion* hallazgos = nullptr,
+                                HorarioImportacion* horario = nullptr);
 
 // The run on the exchange document `archivoXML` (an existing file, as the user named it): the
 // nine tables of C:\XTEMP are opened for exclusive use, the document is loaded without its input
@@ -66,7 +68,9 @@ ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLei
 ImportSummary runImport(const std::string& archivoXML, HallazgosImportacion* hallazgos = nullptr);
 
 // The same run with its block written into nothing: every table read and every session
-// resolved as the run does, no file written. Failures as runImport's.
-HallazgosImportacion comprobarImportacion(const std::string& archivoXML);
+// resolved as the run does, no file written; every teacher's week goes to `horario` when given.
+// Failures as runImport's.
+HallazgosImportacion comprobarImportacion(const std::string& archivoXML,
+                                          HorarioImportacion* horario = nullptr);
 
 }  // namespace toa::importar

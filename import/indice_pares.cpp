@@ -59,10 +59,15 @@ std::pair<IndicePares::Entrada*, bool> IndicePares::try_emplace(Par clave) {
     return {&entradas_.back(), true};
 }
 
-const std::string* IndicePares::buscar(ParVista clave) const {
+const IndicePares::Entrada* IndicePares::entrada(ParVista clave) const {
     if (huecos_.empty()) return nullptr;
     const std::size_t i = hueco(clave, hash(clave));
-    return huecos_[i] == 0 ? nullptr : &entradas_[(huecos_[i] & kMascaraEntrada) - 1].second;
+    return huecos_[i] == 0 ? nullptr : &entradas_[(huecos_[i] & kMascaraEntrada) - 1];
+}
+
+const std::string* IndicePares::buscar(ParVista clave) const {
+    const Entrada* hallada = entrada(clave);
+    return hallada ? &hallada->second : nullptr;
 }
 
 }  // namespace toa::importar

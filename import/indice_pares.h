@@ -8,9 +8,10 @@
 
 namespace toa::importar {
 
-// Pairs of texts to a text, for the lookup tables of hundreds of thousands of rows: the entries
-// lie side by side in the order they came and a compact array of slots finds them, so that a
-// lookup touches two places in memory instead of a chain of separate nodes.
+// Pairs of texts to a text and the record number of the row it came from, for the lookup tables of
+// hundreds of thousands of rows: the entries lie side by side in the order they came and a compact
+// array of slots finds them, so that a lookup touches two places in memory instead of a chain of
+// separate nodes.
 class IndicePares {
   public:
     using Par = std::pair<std::string, std::string>;
@@ -18,12 +19,14 @@ class IndicePares {
     struct Entrada {
         Par first;
         std::string second;
+        std::size_t fila = 0;
     };
 
     void reserve(std::size_t entradas);
     // The entry of `clave`, and whether it is new: an existing one is left as it is.
     std::pair<Entrada*, bool> try_emplace(Par clave);
-    // The value of `clave`, or none.
+    // The entry of `clave`, or none; and its value alone.
+    const Entrada* entrada(ParVista clave) const;
     const std::string* buscar(ParVista clave) const;
 
   private:

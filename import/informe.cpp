@@ -46,29 +46,30 @@ void jsonFila(JsonWriter& j, const FilaNombrada& f) {
 
 }  // namespace
 
-std::string textoHallazgos(const HallazgosImportacion& h) {
-    std::string out = "Sesiones con códigos sin coincidencia en las tablas de la exportación: ";
-    if (h.sinCoincidencia.empty())
-        out += "ninguna\n";
-    else
-        out += std::to_string(h.sinCoincidencia.size()) + "\n";
+std::vector<SeccionHallazgos> seccionesHallazgos(const HallazgosImportacion& h) {
+    SeccionHallazgos sinCoincidencia{
+        "Sesiones con códigos sin coincidencia en las tablas de la exportación", "ninguna", {}};
     for (const SesionSinCoincidencia& s : h.sinCoincidencia) {
-        out += "  SOLUC, " + nombrada(s.fila) + ": sin " + unidas(s.sinCoincidencia) + "\n";
+        sinCoincidencia.lineas.push_back("SOLUC, " + nombrada(s.fila) + ": sin " +
+                                         unidas(s.sinCoincidencia));
     }
-    out += "Profesores de SOLUC que no están en PROFT: ";
-    if (h.profesoresDesconocidos.empty())
-        out += "ninguno\n";
-    else
-        out += std::to_string(h.profesoresDesconocidos.size()) + "\n";
+    SeccionHallazgos desconocidos{"Profesores de SOLUC que no están en PROFT", "ninguno", {}};
     for (const std::string& prof : h.profesoresDesconocidos)
-        out += "  «" + utf8FromAnsi(prof) + "»\n";
-    out += "Filas de SOLUC omitidas: ";
-    if (h.omitidas.empty())
-        out += "ninguna\n";
-    else
-        out += std::to_string(h.omitidas.size()) + "\n";
+        desconocidos.lineas.push_back("«" + utf8FromAnsi(prof) + "»");
+    SeccionHallazgos omitidas{"Filas de SOLUC omitidas", "ninguna", {}};
     for (const FilaOmitida& o : h.omitidas)
-        out += "  SOLUC, " + nombrada(o.fila) + ": " + o.motivo + "\n";
+        omitidas.lineas.push_back("SOLUC, " + nombrada(o.fila) + ": " + o.motivo);
+    return {std::move(sinCoincidencia), std::move(desconocidos), std::move(omitidas)};
+}
+
+std::string textoHallazgos(const HallazgosImportacion& h) {
+    std::string out;
+    for (const SeccionHallazgos& seccion : seccionesHallazgos(h)) {
+        out += seccion.titulo + ": " +
+               (seccion.lineas.empty() ? seccion.ninguno : std::to_string(seccion.lineas.size())) +
+               "\n";
+        for (const std::string& linea : seccion.lineas) out += "  " + linea + "\n";
+    }
     return out;
 }
 

@@ -10,6 +10,16 @@ namespace {
 
 using tables::Table;
 
+template <class Entrada, class Valor>
+void guardar(Entrada& entrada, Valor valor, std::size_t) {
+    entrada.second = std::move(valor);
+}
+
+void guardar(IndicePares::Entrada& entrada, std::string valor, std::size_t fila) {
+    entrada.second = std::move(valor);
+    entrada.fila = fila;
+}
+
 // Among rows with equal keys the first in record order is the one a scan would stop at, so a
 // later row neither replaces it nor is read.
 template <class Indice, class Clave, class Valor>
@@ -17,7 +27,7 @@ void indexar(Indice& indice, const Table& tabla, Clave clave, Valor valor) {
     indice.reserve(tabla.recordCount());
     for (std::size_t fila = 0; fila < tabla.recordCount(); ++fila) {
         const auto [entrada, nueva] = indice.try_emplace(clave(fila));
-        if (nueva) entrada->second = valor(fila);
+        if (nueva) guardar(*entrada, valor(fila), fila);
     }
 }
 
@@ -64,7 +74,8 @@ Resolucion::Resolucion(const TablasBusqueda& tablas) {
     indexar(
         grupos_, grupost, [&](std::size_t fila) { return grupost.asString(fila, abrevGrupo); },
         [&](std::size_t fila) {
-            return Par(grupost.asString(fila, claveGrupo), grupost.asString(fila, claveCurso));
+            return DeFila<Par>{
+                Par(grupost.asString(fila, claveGrupo), grupost.asString(fila, claveCurso)), fila};
         });
 
     // The fallback looks among the rows whose COD is the subject's code for the first with the
@@ -92,7 +103,8 @@ Resolucion::Resolucion(const TablasBusqueda& tablas) {
     indexar(
         tramos_, diashorast, [&](std::size_t fila) { return diashorast.asString(fila, diho); },
         [&](std::size_t fila) {
-            return Par(diashorast.asString(fila, dia), diashorast.asString(fila, codDiho));
+            return DeFila<Par>{
+                Par(diashorast.asString(fila, dia), diashorast.asString(fila, codDiho)), fila};
         });
 
     const Table& aulat = tablas.aulat;
@@ -100,11 +112,13 @@ Resolucion::Resolucion(const TablasBusqueda& tablas) {
     const std::size_t depCentro = aulat.fieldIndex("DEPCENTRO");
     indexar(
         aulas_, aulat, [&](std::size_t fila) { return aulat.asString(fila, abrevAula); },
-        [&](std::size_t fila) { return aulat.asString(fila, depCentro); });
+        [&](std::size_t fila) {
+            return DeFila<std::string>{aulat.asString(fila, depCentro), fila};
+        });
 }
 
-Sesion Resolucion::resolver(const FilaSoluc& fila,
-                            std::vector<std::string>* sinCoincidencia) const {
+Sesion Resolucion::resolver(const FilaSoluc& fila, std::vector<std::string>* sinCoincidencia,
+                            FilasHalladas* halladas) const {
     Sesion sesion;
     std::string claveCurso;
     const auto anotar = [&](bool falta, const char* codigo) {
@@ -120,27 +134,36 @@ Sesion Resolucion::resolver(const FilaSoluc& fila,
     const std::string* codTarea = buscar(tareas_, fila.tarea);
     if (codTarea) sesion.actividad = *codTarea;
 
-    const Par* grupo = buscar(grupos_, fila.codgrupo);
+    const DeFila<Par>* grupo = buscar(grupos_, fila.codgrupo);
     if (grupo) {
-        sesion.unidad = grupo->first;
-        claveCurso = grupo->second;
+        sesion.unidad = grupo->valor.first;
+        claveCurso = grupo->valor.second;
     }
 
-    if (vacioRecortado(sesion.materia)) {
-        if (const std::string* materia =
-                buscar(asignaturasCurso_, ParVista(fila.asig, claveCurso))) {
-            sesion.materia = *materia;
-        }
-    }
+    // The subject's catalogue row is only looked for when the fallback or the caller needs it.
+    const bool sinClave = vacioRecortado(sesion.materia);
+    const IndicePares::Entrada* asignatura =
+        sinClave || halladas ? asignaturasCurso_.entrada(ParVista(fila.asig, claveCurso)) : nullptr;
+    if (asignatura && sinClave) sesion.materia = asignatura->second;
 
-    const Par* tramo = buscar(tramos_, tables::claveDiho(fila.dia, fila.hora));
+    const DeFila<Par>* tramo = buscar(tramos_, tables::claveDiho(fila.dia, fila.hora));
     if (tramo) {
-        sesion.dia = tramo->first;
-        sesion.tramo = tramo->second;
+        sesion.dia = tramo->valor.first;
+        sesion.tramo = tramo->valor.second;
     }
 
-    const std::string* depCentro = buscar(aulas_, fila.aula);
-    if (depCentro) sesion.depcentro = *depCentro;
+    const DeFila<std::string>* depCentro = buscar(aulas_, fila.aula);
+    if (depCentro) sesion.depcentro = depCentro->valor;
+
+    if (halladas) {
+        const auto filaDe = [](const auto* hallada) {
+            return hallada ? std::optional<std::size_t>(hallada->fila) : std::nullopt;
+        };
+        *halladas = {.asignatura = filaDe(asignatura),
+                     .grupo = filaDe(grupo),
+                     .tramo = filaDe(tramo),
+                     .aula = filaDe(depCentro)};
+    }
 
     anotar(!fila.asig.empty() && vacioRecortado(sesion.materia), "asignatura");
     anotar(!fila.codgrupo.empty() && !grupo, "grupo");

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,6 +48,18 @@ struct TablasBusqueda {
     const tables::Table& aulat;
 };
 
+// The rows of the lookup tables a session's lookups stopped at, by record number (from 0), none
+// where nothing matched: what a reader of the result needs besides the keys (names, times).
+struct FilasHalladas {
+    // ASIGNOMT2: the first row whose COD is the session's subject and whose CLAVECURSO is its
+    // group's course key, the row the subject fallback reads, looked up whether or not the
+    // fallback is needed: the subject's own row of the catalogue.
+    std::optional<std::size_t> asignatura;
+    std::optional<std::size_t> grupo;  // GRUPOST
+    std::optional<std::size_t> tramo;  // DIASHORAST
+    std::optional<std::size_t> aula;   // AULAT
+};
+
 // Each lookup takes the first row in record order whose fields equal the searched texts exactly,
 // letter case included. The indexes are built once and hold the values the lookups give, so the
 // resolution no longer needs the tables.
@@ -57,27 +70,34 @@ class Resolucion {
 
     // Adds to `sinCoincidencia`, when given, each code of the row that matched no row: "asignatura"
     // (no subject key found), "grupo", "tarea", "aula" (each when not empty) and "tramo".
-    Sesion resolver(const FilaSoluc& fila,
-                    std::vector<std::string>* sinCoincidencia = nullptr) const;
+    // Sets `halladas`, when given, to the rows the lookups stopped at.
+    Sesion resolver(const FilaSoluc& fila, std::vector<std::string>* sinCoincidencia = nullptr,
+                    FilasHalladas* halladas = nullptr) const;
 
   private:
     using Par = IndicePares::Par;
     // A pair is looked up by views of the searched texts, without copying them.
     using ParVista = IndicePares::ParVista;
+    // A lookup's values and the record number of the row that gave them.
+    template <class Valor>
+    struct DeFila {
+        Valor valor;
+        std::size_t fila = 0;
+    };
 
     // ASIGT: CASIG + CGRUP -> CLAVE.
     IndicePares asignaciones_;
     // ASIGNOMT: COD -> CODTAREA.
     std::unordered_map<std::string, std::string> tareas_;
     // GRUPOST: ABREV -> CLAVE, CLAVECURSO.
-    std::unordered_map<std::string, Par> grupos_;
+    std::unordered_map<std::string, DeFila<Par>> grupos_;
     // ASIGNOMT2: COD + CLAVECURSO -> the subject key the fallback gives: MATERIA when ALECTIVA
     // is not blank, else empty.
     IndicePares asignaturasCurso_;
     // DIASHORAST: DIHO -> DIA, CODDIHO.
-    std::unordered_map<std::string, Par> tramos_;
+    std::unordered_map<std::string, DeFila<Par>> tramos_;
     // AULAT: ABREV -> DEPCENTRO.
-    std::unordered_map<std::string, std::string> aulas_;
+    std::unordered_map<std::string, DeFila<std::string>> aulas_;
 };
 
 // The six items of the open session entry, in the order the administration system reads.
