@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
@@ -109,6 +111,76 @@ TEST_F(Importar, ComprobarNombraLasFilasSinCoincidencia) {
     EXPECT_NE(json.out.find("\"sin\":[\"asignatura\",\"grupo\",\"tarea\",\"aula\",\"tramo\"]"),
               std::string::npos)
         << json.out;
+}
+
+// The page of --html, read back by Python's HTML parser: each teacher's grid cell by cell, with
+// the names the tables give (escaped: they come from the document), a clash, blank cells, the
+// codes themselves where nothing matched; and it is the only file the check writes.
+TEST_F(Importar, ComprobarEscribeElHorarioEnHtml) {
+    using tables::DIASHORAST;
+    std::vector<prueba::Fila> tramos;
+    for (const char* dia : {"1", "2"}) {
+        for (const auto& [hora, nombre, desde, hasta] :
+             {std::tuple{"1", "1\xaa", "08:00", "08:55"}, {"2", "2\xaa", "08:55", "09:50"}}) {
+            tramos.push_back({{"DIHO", std::string(dia) + hora},
+                              {"DIA", dia},
+                              {"HORA", hora},
+                              {"TEXTOHOR", nombre},
+                              {"HORADESDE", desde},
+                              {"HORAHASTA", hasta},
+                              {"CODDIHO", "T"}});
+        }
+    }
+    tables::replaceTable(unidad.xtemp(), tabla(DIASHORAST, tramos));
+    tables::replaceTable(unidad.xtemp(),
+                         tabla(tables::PROFT, {{{"ABREV", "AB"}, {"NOMBRE", "Ana <b>P\xe9rez</b>"}},
+                                               {{"ABREV", "CD"}}}));
+    tables::replaceTable(unidad.xtemp(), tabla(tables::GRUPOST, {{{"ABREV", "1A"},
+                                                                  {"CURSO", "1"},
+                                                                  {"NIVEL", "ESO"},
+                                                                  {"GRUPO", "A"},
+                                                                  {"CLAVECURSO", "C1"}}}));
+    tables::replaceTable(
+        unidad.xtemp(),
+        tabla(tables::ASIGNOMT2,
+              {{{"COD", "MATE"}, {"CLAVECURSO", "C1"}, {"NOMBRE", "F\xedsica & Qu\xedmica"}}}));
+    tables::replaceTable(unidad.xtemp(),
+                         tabla(tables::AULAT, {{{"ABREV", "LAB"}, {"NOMBRE", "Laboratorio"}}}));
+    const auto sesion = [](const char* asig, const char* grupo, const char* aula, double dia,
+                           double hora) {
+        return prueba::Fila{{"PROF", "AB"}, {"ASIG", asig}, {"CODGRUPO", grupo},
+                            {"AULA", aula}, {"DIA", dia},   {"HORA", hora}};
+    };
+    tables::replaceTable(unidad.xtemp(), tabla(tables::SOLUC, {sesion("MATE", "1A", "LAB", 1, 1),
+                                                               sesion("MATE", "1A", "", 2, 2),
+                                                               sesion("ZZ", "9Z", "LAB", 2, 2)}));
+    const fs::path pagina = unidad.raiz() / "horario.html";
+    const auto raiz = prueba::contenido(unidad.raiz());
+    const auto xtemp = prueba::contenido(unidad.xtemp());
+
+    const prueba::ProgramOutput salida = prueba::runProgram(
+        programa, {"importar", "--comprobar", "--html", pagina.string(), documento.string()});
+    ASSERT_EQ(salida.code, 0) << salida.err;
+    EXPECT_NE(salida.out.find("Sesiones: 3\n"), std::string::npos) << salida.out;
+
+    const prueba::ProgramOutput leida = prueba::runProgram(
+        TOA_PYTHON, {TOA_SOURCE_DIR "/tests/cli/horario_html.py", pagina.string()});
+    EXPECT_EQ(leida.code, 0) << leida.err;
+    const std::string ana = "Ana <b>P\u00e9rez</b> AB|";
+    EXPECT_EQ(leida.out, ana +
+                             "1\u00aa 08:00\u201308:55|Lunes|ocupada|F\u00edsica & Qu\u00edmica/1 "
+                             "ESO A/Laboratorio\n" +
+                             ana + "1\u00aa 08:00\u201308:55|Martes|vacia|\n" + ana +
+                             "2\u00aa 08:55\u201309:50|Lunes|vacia|\n" + ana +
+                             "2\u00aa 08:55\u201309:50|Martes|choque|F\u00edsica & Qu\u00edmica/1 "
+                             "ESO A/;ZZ/9Z/Laboratorio\n");
+    EXPECT_NE(prueba::leerArchivo(pagina).find("Choque: 2 sesiones a la vez"), std::string::npos);
+
+    auto despues = prueba::contenido(unidad.raiz());
+    EXPECT_EQ(despues.erase(pagina.filename().string()), 1u);
+    EXPECT_EQ(despues, raiz);
+    EXPECT_EQ(prueba::contenido(unidad.xtemp()), xtemp);
+    EXPECT_FALSE(fs::exists(unidad.registros()));
 }
 
 // A real run leaves its report in the user's log folder.
