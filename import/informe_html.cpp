@@ -141,6 +141,7 @@ body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-si
        color: #1a202c; max-width: 186mm; margin: 8mm auto; }
 h1 { font-size: 16pt; margin: 0 0 2pt; }
 .resumen { color: #4a5568; margin: 0 0 10pt; }
+.documento { font-family: "DejaVu Sans Mono", monospace; font-size: 9pt; overflow-wrap: anywhere; }
 .hallazgos { border: 1px solid #cbd5e0; border-radius: 4pt; padding: 4pt 10pt 8pt;
              background: #f7fafc; }
 .hallazgos h2 { font-size: 12pt; margin: 4pt 0; }
@@ -179,8 +180,9 @@ std::string htmlComprobacion(std::string_view documento, const HallazgosImportac
     std::string out =
         "<!DOCTYPE html>\n<html lang=\"es\"><head><meta charset=\"utf-8\">\n<title>Horario de " +
         escapar(documento) + "</title>\n<style>" + std::string(kEstilo) +
-        "</style></head>\n<body>\n<h1>Horario para Ardel</h1>\n<p class=\"resumen\">" +
-        escapar(documento) + " · Profesores: " + std::to_string(h.profesores) +
+        "</style></head>\n<body>\n<h1>Horario para Ardel</h1>\n<p class=\"resumen\">Documento: "
+        "<span class=\"documento\">" +
+        escapar(documento) + "</span><br>Profesores: " + std::to_string(h.profesores) +
         " · Sesiones: " + std::to_string(h.sesiones) +
         " · Comprobación: no se ha escrito nada</p>\n<section "
         "class=\"hallazgos\"><h2>Hallazgos</h2>\n";
