@@ -1,12 +1,12 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include "platform/error.h"
+#include "platform/system_message.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -55,11 +55,11 @@ void removeStaleTemporaries(const fs::path& target) {
 // pointing at nothing; a disk that refuses only at this point has refused the write.
 void syncFile(const fs::path& path, const fs::path& target) {
     const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) fail(target, std::strerror(errno));
+    if (fd < 0) fail(target, systemMessage(errno));
     const int result = ::fsync(fd);
     const int error = errno;
     ::close(fd);
-    if (result != 0) fail(target, std::strerror(error));
+    if (result != 0) fail(target, systemMessage(error));
 }
 
 // The rename itself lives in the folder.
@@ -74,9 +74,9 @@ void syncFolder(const fs::path& folder) {
 void moveOver(const fs::path& from, const fs::path& to) {
 #ifdef _WIN32
     if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail(to, "no se pudo reemplazar");
+        fail(to, windowsMessage(GetLastError()));
 #else
-    if (std::rename(from.c_str(), to.c_str()) != 0) fail(to, std::strerror(errno));
+    if (std::rename(from.c_str(), to.c_str()) != 0) fail(to, systemMessage(errno));
     syncFolder(to.parent_path());
 #endif
 }
@@ -97,10 +97,11 @@ void AtomicReplacement::stage(const fs::path& target,
     try {
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out) fail(target, std::strerror(errno));
+            if (!out) fail(target, systemMessage(errno));
+            errno = 0;
             write(out);
             out.flush();
-            if (!out) fail(target, "error de escritura (¿disco lleno?)");
+            if (!out) fail(target, writeFailureMessage(errno));
         }
 #ifndef _WIN32
         syncFile(temporary, target);

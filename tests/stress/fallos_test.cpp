@@ -422,8 +422,8 @@ TEST_F(FallosImportacion, DiscoLlenoBajoElResultado) {
     });
     if (final.informe == kSinMontaje) GTEST_SKIP() << "esta máquina no deja montar un tmpfs";
     const std::string resultado = (datos() / "ResultadoOrbetacentro.xml").string();
-    EXPECT_EQ(final.informe, "No se pudo escribir el archivo " + resultado +
-                                 ": error de escritura (¿disco lleno?)|centro.xml");
+    EXPECT_EQ(final.informe,
+              "No se pudo escribir el archivo " + resultado + ": el disco está lleno|centro.xml");
     importar();
     EXPECT_EQ(contenido(datos()), resultadoBueno_);
 }
