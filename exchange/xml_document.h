@@ -82,9 +82,10 @@ class Document {
     // Saved as save() would save it once `children` had appended its elements to `parent`,
     // last; those elements go straight into the file and never into the tree, so a large block
     // costs no memory. An Error from `children` leaves the file as it was. Written atomically,
-    // replacing that file.
+    // replacing that file; with the mode of `modeFrom` when one is named (writeFileAtomically).
     void saveAppending(const std::filesystem::path& path, Node parent,
-                       const std::function<void(ElementWriter&)>& children);
+                       const std::function<void(ElementWriter&)>& children,
+                       const std::filesystem::path& modeFrom = {});
     // The same bytes in memory, as serialize() gives them (tests and fuzzing).
     std::string serializeAppending(Node parent,
                                    const std::function<void(ElementWriter&)>& children);

@@ -263,9 +263,10 @@ std::size_t findOnce(std::string_view text, std::string_view what) {
 }  // namespace
 
 void Document::saveAppending(const std::filesystem::path& path, Node parent,
-                             const std::function<void(ElementWriter&)>& children) {
-    writeFileAtomically(path,
-                        [&](std::ostream& stream) { writeAppending(stream, parent, children); });
+                             const std::function<void(ElementWriter&)>& children,
+                             const std::filesystem::path& modeFrom) {
+    writeFileAtomically(
+        path, [&](std::ostream& stream) { writeAppending(stream, parent, children); }, modeFrom);
 }
 
 std::string Document::serializeAppending(Node parent,

@@ -137,9 +137,10 @@ ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLei
         escribirEstado(bloque, resumen.profesores);
         resumen.sesiones = escribirProfesores(bloque, tablas.PROFT, soluc, resolucion);
     };
-    if (const fs::path* archivo = std::get_if<fs::path>(&destino)) {
-        resultado.documento.saveAppending(*archivo, resultado.bloque, escribirBloque);
-        resumen.resultado = *archivo;
+    if (const ArchivoResultado* archivo = std::get_if<ArchivoResultado>(&destino)) {
+        resultado.documento.saveAppending(archivo->ruta, resultado.bloque, escribirBloque,
+                                          archivo->permisosDe);
+        resumen.resultado = archivo->ruta;
     } else {
         *std::get<std::string*>(destino) =
             resultado.documento.serializeAppending(resultado.bloque, escribirBloque);
@@ -148,14 +149,16 @@ ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLei
 }
 
 ImportSummary runImport(const std::string& archivoXML) {
-    const fs::path destino = userPath(nombreResultado(archivoXML));
+    const fs::path origen = userPath(archivoXML);
+    const ArchivoResultado destino{.ruta = userPath(nombreResultado(archivoXML)),
+                                   .permisosDe = origen};
     // The block is written into the result file as the tables are read, so they stay open until
     // the file is complete.
     const TablasImportacion tablas(tablesFolder());
     xml::Document documento;
     // The input lists under SALIDAS are removed from the result: they are never held.
-    documento.load(userPath(archivoXML), {.mode = xml::ParseOptions::DroppingChild,
-                                          .element = std::string(exchange::kSalidas)});
+    documento.load(origen, {.mode = xml::ParseOptions::DroppingChild,
+                            .element = std::string(exchange::kSalidas)});
     ResultadoImportacion resultado = buildImportResult(std::move(documento), archivoXML);
     return writeImportResult(resultado, tablas.leidas(), destino);
 }

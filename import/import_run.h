@@ -42,8 +42,15 @@ struct ResultadoImportacion {
 // document without a root element or without SALIDAS raises an Error naming it.
 ResultadoImportacion buildImportResult(xml::Document documento, std::string_view nombre);
 
-// Where the result document goes: a file, replaced atomically, or (tests) a string.
-using DestinoResultado = std::variant<std::filesystem::path, std::string*>;
+// The result document's file: replaced atomically, and readable by those who may read the
+// exchange document it copies, `permisosDe`, and by no one else (its mode and group).
+struct ArchivoResultado {
+    std::filesystem::path ruta;
+    std::filesystem::path permisosDe;
+};
+
+// Where the result document goes: a file, or (tests) a string.
+using DestinoResultado = std::variant<ArchivoResultado, std::string*>;
 
 // Writes the result document; its block goes straight from the tables into the destination as
 // they are read, so it is never held in memory. A table without a field the block reads raises

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/file_mode.h"
 #include "platform/system_message.h"
 
 #ifdef _WIN32
@@ -62,6 +63,14 @@ void syncFile(const fs::path& path, const fs::path& target) {
     if (result != 0) fail(target, systemMessage(error));
 }
 
+// A file that takes another's mode is written while only its owner may open it, so that no
+// reader ever opens it under a wider mode than the one it ends with.
+void createForOwner(const fs::path& temporary, const fs::path& target) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) fail(target, systemMessage(errno));
+    ::close(fd);
+}
+
 // The rename itself lives in the folder.
 void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -91,9 +100,13 @@ AtomicReplacement::~AtomicReplacement() {
 }
 
 void AtomicReplacement::stage(const fs::path& target,
-                              const std::function<void(std::ostream&)>& write) {
+                              const std::function<void(std::ostream&)>& write,
+                              const fs::path& modeFrom) {
     removeStaleTemporaries(target);
     const fs::path temporary = temporaryBeside(target);
+#ifndef _WIN32
+    if (!modeFrom.empty()) createForOwner(temporary, target);
+#endif
     try {
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -103,6 +116,7 @@ void AtomicReplacement::stage(const fs::path& target,
             out.flush();
             if (!out) fail(target, writeFailureMessage(errno));
         }
+        if (!modeFrom.empty()) copyFileMode(modeFrom, temporary);
 #ifndef _WIN32
         syncFile(temporary, target);
 #endif
@@ -122,9 +136,10 @@ void AtomicReplacement::commit() {
     }
 }
 
-void writeFileAtomically(const fs::path& target, const std::function<void(std::ostream&)>& write) {
+void writeFileAtomically(const fs::path& target, const std::function<void(std::ostream&)>& write,
+                         const fs::path& modeFrom) {
     AtomicReplacement replacement;
-    replacement.stage(target, write);
+    replacement.stage(target, write, modeFrom);
     replacement.commit();
 }
 
