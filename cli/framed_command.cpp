@@ -1,8 +1,10 @@
 #include "cli/framed_command.h"
 
+#include <cerrno>
 #include <exception>
 
 #include "platform/paths.h"
+#include "platform/system_message.h"
 
 namespace toa::cli {
 
@@ -14,7 +16,15 @@ int framedCommand(const std::string& documento, std::ostream& out, std::ostream&
             return 1;
         }
         run();
+        errno = 0;
         out << "Proceso finalizado\n";
+        // The run is done and its files written: output nobody reads any more (a pipe closed
+        // early) or that finds no room does not undo it, so the code stays 0.
+        if (!out.flush()) {
+            err << "El proceso ha finalizado, pero su resumen no se pudo escribir en la salida "
+                   "estándar: "
+                << writeFailureMessage(errno) << '\n';
+        }
         return 0;
     } catch (const std::exception& failure) {
         err << failure.what() << '\n';

@@ -17,6 +17,7 @@
 #include "platform/ansi.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/write_signals.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
 #include "tables/table_component.h"
@@ -122,7 +123,14 @@ std::function<void()> limiteDeArchivo(std::size_t bytes, bool matar) {
     return [bytes, matar] {
         const rlimit limite{bytes, bytes};
         ::setrlimit(RLIMIT_FSIZE, &limite);
-        ::signal(SIGXFSZ, matar ? SIG_DFL : SIG_IGN);
+        // Both programs ignore SIGXFSZ from their start, so that a write past the limit fails
+        // like a full disk (EFBIG): the refusing child does the same. The killed one gives the
+        // signal back its default action on purpose, in this child only: it dies at the very
+        // byte of the limit, the way a power cut or a kill would stop a run there.
+        if (matar)
+            ::signal(SIGXFSZ, SIG_DFL);
+        else
+            ignoreWriteSignals();
     };
 }
 

@@ -37,7 +37,7 @@ Final enHijo(const std::function<std::string()>& trabajo,
              const std::function<void()>& preparar = {}, unsigned segundos = 60);
 
 // The child's files stop growing at `bytes`: a write past it kills the child (SIGXFSZ), or with
-// `matar` false fails as a full disk would.
+// `matar` false fails (EFBIG) as it does in the programs, which ignore the signal.
 std::function<void()> limiteDeArchivo(std::size_t bytes, bool matar);
 
 // Gives the child a private mount namespace; false where the machine does not allow it.

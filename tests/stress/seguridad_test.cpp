@@ -134,6 +134,8 @@ TEST_F(Seguridad, ExportacionCortadaEnCadaPuntoDeEscritura) {
                 EXPECT_NE(final.informe.find("No se pudo escribir el archivo"), std::string::npos)
                     << caso << ": " << final.informe;
                 EXPECT_NE(final.informe.find(".DBF"), std::string::npos) << final.informe;
+                EXPECT_TRUE(final.informe.ends_with(": el archivo es demasiado grande"))
+                    << final.informe;
             }
             const std::vector<std::string> otros =
                 comprobarEnteros(unidad_.xtemp(), antes_, despues_, caso);
