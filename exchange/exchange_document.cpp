@@ -8,6 +8,12 @@
 namespace toa::exchange {
 namespace {
 
+// "/SERVICIO/SALIDAS": the lists of an exchange document are read there, and its presence is
+// what makes the document one.
+std::string listsPath() {
+    return "/" + std::string(kServicio) + "/" + std::string(kSalidas);
+}
+
 // Every entry of every list named `listName`, in document order.
 std::vector<xml::Node> entryNodes(const xml::Document& doc, std::string_view listName) {
     // The name sits between double quotes in the expression.
@@ -16,8 +22,7 @@ std::vector<xml::Node> entryNodes(const xml::Document& doc, std::string_view lis
     }
     // /SERVICIO/SALIDAS/listasal[@seq="name"]/listasal
     const std::string lista(kListasal);
-    const std::string listas = "/" + std::string(kServicio) + "/" + std::string(kSalidas) + "/";
-    return doc.selectNodes(listas + lista + "[@" + std::string(kSeq) + "=\"" +
+    return doc.selectNodes(listsPath() + "/" + lista + "[@" + std::string(kSeq) + "=\"" +
                            std::string(listName) + "\"]/" + lista);
 }
 
@@ -70,10 +75,21 @@ std::vector<Interval> readIntervals(const xml::Document& doc) {
     return intervals;
 }
 
+xml::Node listsElement(const xml::Document& doc, std::string_view documentName) {
+    const std::vector<xml::Node> found = doc.selectNodes(listsPath());
+    if (found.empty()) {
+        throw Error("El documento " + std::string(documentName) +
+                    " no es un documento de intercambio de Ardel: le falta el elemento " +
+                    listsPath());
+    }
+    return found.front();
+}
+
 xml::Document loadExchangeDocument(const std::filesystem::path& path) {
     xml::Document doc;
     // The export only reads it: the layout between elements is not kept, the items' texts are.
     doc.load(path, {.mode = xml::ParseOptions::ForReading, .element = std::string(kSalida)});
+    listsElement(doc, path.string());
     return doc;
 }
 

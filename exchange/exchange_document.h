@@ -35,9 +35,16 @@ struct Interval {
 };
 std::vector<Interval> readIntervals(const xml::Document& doc);
 
-// Loads the exchange document the user chose. A document that does not parse raises an Error
-// in Spanish naming the file with the parser's line and column, before any table is touched.
-// Loaded for reading (xml::ParseOptions::ForReading): the export reads it, nothing saves it.
+// The element of lists, /SERVICIO/SALIDAS (the first, when there are several): what makes a
+// document an exchange document. Without it both runs stop before they touch any file, with an
+// Error naming `documentName`: "El documento X no es un documento de intercambio de Ardel: le
+// falta el elemento /SERVICIO/SALIDAS". With it and no lists, the export makes empty tables.
+xml::Node listsElement(const xml::Document& doc, std::string_view documentName);
+
+// Loads the exchange document the user chose. A document that does not parse, or is no exchange
+// document (listsElement), raises an Error in Spanish naming the file (with the parser's line
+// and column), before any table is touched. Loaded for reading (xml::ParseOptions::ForReading):
+// the export reads it, nothing saves it.
 xml::Document loadExchangeDocument(const std::filesystem::path& path);
 
 }  // namespace toa::exchange

@@ -36,7 +36,8 @@ void writeExportTables(const std::filesystem::path& folder, const ExportTables& 
 using ExportSummary = std::vector<std::pair<std::string, std::size_t>>;
 
 // The run on the exchange document `archivoXML` (an existing file, as the user named it): loaded
-// (a document that does not parse raises an Error naming the file, and no table is touched), then
+// (a document that does not parse or is no exchange document raises an Error naming the file,
+// and no table is touched), then
 // `onLoaded` is called, then the eight tables are built and written into C:\XTEMP (an Error
 // naming the folder when it is missing). The document and the tables live for this call only. A
 // run that fails changes no file.

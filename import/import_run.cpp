@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "exchange/exchange_document.h"
 #include "exchange/names.h"
 #include "import/bloque_resultado.h"
 #include "import/soluc.h"
-#include "platform/error.h"
 #include "platform/paths.h"
 #include "tables/table_component.h"
 
@@ -114,13 +114,8 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
 }  // namespace
 
 ResultadoImportacion buildImportResult(xml::Document documento, std::string_view nombre) {
+    const xml::Node salidas = exchange::listsElement(documento, nombre);
     xml::Node raiz = documento.documentElement();
-    if (!raiz) throw Error("El documento " + std::string(nombre) + " no tiene elemento raíz");
-    const xml::Node salidas = raiz.selectSingleNode(exchange::kSalidas);
-    if (!salidas) {
-        throw Error("El documento " + std::string(nombre) +
-                    " no tiene elemento SALIDAS: no es un documento de intercambio de Ardel");
-    }
     raiz.removeChild(salidas);
     raiz.appendChild(documento.createElement(exchange::kSalidas));
     const xml::Node bloque = raiz.selectSingleNode(exchange::kSalidas);
@@ -159,7 +154,7 @@ ImportSummary runImport(const std::string& archivoXML) {
     // The input lists under SALIDAS are removed from the result: they are never held.
     documento.load(origen, {.mode = xml::ParseOptions::DroppingChild,
                             .element = std::string(exchange::kSalidas)});
-    ResultadoImportacion resultado = buildImportResult(std::move(documento), archivoXML);
+    ResultadoImportacion resultado = buildImportResult(std::move(documento), origen.string());
     return writeImportResult(resultado, tablas.leidas(), destino);
 }
 

@@ -39,7 +39,7 @@ struct ResultadoImportacion {
 };
 
 // Builds the result from the loaded exchange document, `nombre` naming it in messages. A
-// document without a root element or without SALIDAS raises an Error naming it.
+// document that is no exchange document (exchange::listsElement) raises an Error naming it.
 ResultadoImportacion buildImportResult(xml::Document documento, std::string_view nombre);
 
 // The result document's file: replaced atomically, and readable by those who may read the

@@ -185,8 +185,6 @@ TEST_F(EnMemoria, ReemplazaSalidasYDejaLoDemas) {
         {"con dos SALIDAS el bloque va a la segunda vieja y la nueva queda vacía al final",
          "<SERVICIO><SALIDAS><x/></SALIDAS><C/><SALIDAS><viejo/></SALIDAS></SERVICIO>",
          "SERVICIO(C(),SALIDAS(viejo()," + estado(0) + "),SALIDAS())"},
-        {"el nombre del elemento raíz no importa", "<RAIZ><SALIDAS/></RAIZ>",
-         "RAIZ(SALIDAS(" + estado(0) + "))"},
     };
     for (const CasoDocumento& caso : casos) {
         EXPECT_EQ(esquema(caso.documento), caso.esquema) << caso.nombre;
@@ -194,17 +192,22 @@ TEST_F(EnMemoria, ReemplazaSalidasYDejaLoDemas) {
     EXPECT_NE(importar(casos[0].documento).find("<A v=\"1\">texto</A>"), std::string::npos);
 }
 
-TEST_F(EnMemoria, SinSalidasOSinRaizNoHayResultado) {
-    xml::Document sinSalidas;
-    sinSalidas.load(xml::Source::memory("<SERVICIO><OTRA/></SERVICIO>", "centro.xml"));
-    xml::Document sinRaiz;
-    for (xml::Document* doc : {&sinSalidas, &sinRaiz}) {
+// Only an exchange document gets a result: one with /SERVICIO/SALIDAS, the rule the export
+// reads its lists by.
+TEST_F(EnMemoria, SinServicioSalidasNoHayResultado) {
+    const char* const textos[] = {"<SERVICIO><OTRA/></SERVICIO>", "<RAIZ><SALIDAS/></RAIZ>",
+                                  "<OTRA><SERVICIO><SALIDAS/></SERVICIO></OTRA>", ""};
+    for (const char* texto : textos) {
+        xml::Document doc;
+        if (*texto) doc.load(xml::Source::memory(texto, "centro.xml"));
         try {
-            buildImportResult(std::move(*doc), "centro.xml");
-            ADD_FAILURE() << "no falló";
+            buildImportResult(std::move(doc), "centro.xml");
+            ADD_FAILURE() << texto << ": no falló";
         } catch (const Error& fallo) {
-            EXPECT_NE(std::string(fallo.what()).find("centro.xml"), std::string::npos)
-                << fallo.what();
+            EXPECT_STREQ(fallo.what(),
+                         "El documento centro.xml no es un documento de intercambio de Ardel: le "
+                         "falta el elemento /SERVICIO/SALIDAS")
+                << texto;
         }
     }
 }
