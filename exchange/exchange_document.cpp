@@ -26,6 +26,10 @@ std::vector<xml::Node> entryNodes(const xml::Document& doc, std::string_view lis
                            std::string(listName) + "\"]/" + lista);
 }
 
+EntryPlace placeOf(const xml::Node& entryNode, std::size_t index) {
+    return {.number = index + 1, .line = entryNode.line()};
+}
+
 std::vector<xml::Node> items(const xml::Node& entry) {
     return entry.selectNodes(kSalida);
 }
@@ -42,10 +46,19 @@ const std::string& Entry::item(std::size_t position) const {
     return position < items.size() ? items[position] : kMissing;
 }
 
+std::string describeItem(std::string_view listName, const EntryPlace& entry,
+                         std::string_view item) {
+    const std::string where = entry.line > 0
+                                  ? "entrada de la línea " + std::to_string(entry.line)
+                                  : "entrada " + std::to_string(entry.number) + " de la lista";
+    return "lista " + std::string(listName) + ", " + where + ", elemento " + std::string(item);
+}
+
 std::vector<Entry> selectEntries(const xml::Document& doc, std::string_view listName) {
     std::vector<Entry> entries;
     for (const xml::Node& entryNode : entryNodes(doc, listName)) {
         Entry& entry = entries.emplace_back();
+        entry.place = placeOf(entryNode, entries.size() - 1);
         for (const xml::Node& item : items(entryNode)) entry.items.push_back(itemValue(item));
     }
     return entries;
@@ -55,6 +68,7 @@ std::vector<Interval> readIntervals(const xml::Document& doc) {
     std::vector<Interval> intervals;
     for (const xml::Node& entryNode : entryNodes(doc, kIntervalos)) {
         Interval& interval = intervals.emplace_back();
+        interval.place = placeOf(entryNode, intervals.size() - 1);
         const std::array<std::pair<std::string_view, std::string*>, 5> fields{{
             {"CODIGO_ARDEL", &interval.codigoArdel},
             {"NOMBRE", &interval.nombre},

@@ -11,9 +11,23 @@
 // The exchange document of the administration system: its lists, entries and items.
 namespace toa::exchange {
 
+// Where an entry stands in the document, for the messages about its items: its place among the
+// entries of its list, from 1, and the line its element starts on (0 when the parser cannot
+// tell, past line 65534).
+struct EntryPlace {
+    std::size_t number = 0;
+    long line = 0;
+};
+
+// An item of an entry as a message names it: "lista MATERIAS, entrada de la línea 57, elemento
+// 5", the entry by its line (else "entrada 3 de la lista"), the item by `item`: its position
+// counted from 1, as the entry's salida elements are counted by a reader, or its dato.
+std::string describeItem(std::string_view listName, const EntryPlace& entry, std::string_view item);
+
 // One entry of a list: its item values in order, each trimmed and converted to 8-bit text.
 struct Entry {
     std::vector<std::string> items;
+    EntryPlace place;
 
     // Entries with fewer than two items yield no row and take no code.
     bool used() const { return items.size() >= 2; }
@@ -32,6 +46,7 @@ struct Interval {
     std::string inicio;       // "INICIO"
     std::string fin;          // "FIN"
     std::string orden;        // "ORDEN"
+    EntryPlace place;
 };
 std::vector<Interval> readIntervals(const xml::Document& doc);
 

@@ -62,6 +62,12 @@ std::string Node::name() const {
     return qualified;
 }
 
+long Node::line() const {
+    constexpr long kLastKnownLine = 65534;
+    const long line = xmlGetLineNo(present(node_, "leer su línea"));
+    return line > 0 && line <= kLastKnownLine ? line : 0;
+}
+
 std::string Node::text() const {
     const xmlNode* node = present(node_, "leer su texto");
     // An element holding one text, or none, as every item does: read in place, without the

@@ -35,6 +35,9 @@ class Node {
     explicit operator bool() const { return node_ != nullptr; }
 
     std::string name() const;
+    // The line the node starts on, from 1; 0 when the parser cannot tell: libxml2 keeps an
+    // element's line in 16 bits, so from line 65535 on it is not known.
+    long line() const;
     // All its text (the concatenated text of its descendants).
     std::string text() const;
     // The attribute's text, or none.

@@ -7,6 +7,7 @@
 
 #include "exchange/exchange_document.h"
 #include "export/fila.h"
+#include "export/numero_item.h"
 #include "export/pasos.h"
 #include "platform/ansi.h"
 #include "platform/conversion.h"
@@ -16,6 +17,8 @@ namespace toa::exportar {
 namespace {
 
 constexpr int kSesionesSencillas = 13;
+// The item of a subject that holds its minutes.
+constexpr std::size_t kMinutos = 4;
 
 // The tables are searched by their fields as read back, so an index built once finds what a walk
 // from the first row would: all group rows of a course in table order, and the first task row
@@ -78,7 +81,9 @@ tables::Table CrearAsignaciones(const Entradas& materias, const tables::Table& G
         const auto delCurso = grupos.find(entrada.item(3));
         // A subject of a course without groups yields nothing, not even a minutes error.
         if (delCurso == grupos.end()) continue;
-        const int horas = horasAsignatura(entrada.item(4));
+        const int horas =
+            numeroDeItem(exchange::kMaterias, entrada.place, std::to_string(kMinutos + 1),
+                         [&] { return horasAsignatura(entrada.item(kMinutos)); });
         const std::string sesiones = textoSesiones(horas);
         const auto tarea = tareas.find(std::string(claveTarea(entrada.item(1))));
         for (const std::size_t filaGrupo : delCurso->second) {

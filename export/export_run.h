@@ -25,7 +25,8 @@ struct ExportTables {
 };
 
 // Steps 1 to 8 in memory, in their fixed order. Raises the steps' errors (a minutes or time text
-// that is not an integer: "'%s' no es un valor entero válido") before any file is touched.
+// that is not an integer: "'%s' no es un valor entero válido (lista L, entrada de la línea N,
+// elemento E)") before any file is touched.
 ExportTables buildExportTables(const xml::Document& docXML);
 
 // Writes the eight tables into `folder`: all are written before any replaces its old file, so a

@@ -8,6 +8,7 @@
 
 #include "exchange/exchange_document.h"
 #include "export/fila.h"
+#include "export/numero_item.h"
 #include "export/pasos.h"
 #include "platform/conversion.h"
 #include "tables/definitions.h"
@@ -58,8 +59,12 @@ tables::Table CrearTramos(const xml::Document& docXML) {
             // All seven days of an interval carry the same times and minutes.
             const std::string desde = horaTramo(intervalo->inicio);
             const std::string hasta = horaTramo(intervalo->fin);
-            const int inicio = minutosDelDia(desde);
-            const std::string minutos = std::to_string(minutosDelDia(hasta) - inicio);
+            const auto minutosDe = [&](std::string_view dato, const std::string& hora) {
+                return numeroDeItem(exchange::kIntervalos, intervalo->place, dato,
+                                    [&] { return minutosDelDia(hora); });
+            };
+            const int inicio = minutosDe("INICIO", desde);
+            const std::string minutos = std::to_string(minutosDe("FIN", hasta) - inicio);
             const std::string hora = std::to_string(tramo);
             for (int dia = 1; dia <= kDias; ++dia) {
                 const std::string diaTexto = std::to_string(dia);

@@ -114,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "<listasal seq=\"MATERIAS\"><listasal><salida>M</salida><salida>Mates</salida>"
                   "<salida>MATE</salida><salida>C1</salida><salida>1,5</salida></listasal>"
                   "</listasal></SALIDAS></SERVICIO>",
-                  "'1,5' no es un valor entero válido\n"}));
+                  "'1,5' no es un valor entero válido (lista MATERIAS, entrada de la línea 1, "
+                  "elemento 5)\n"}));
 
 TEST(Exportar, MensajeDelDocumentoQueNoSeLee) {
     prueba::UnidadC unidad;
     prueba::escribirArchivo(unidad.raiz() / "roto.xml", "<SERVICIO>\n<SALIDAS>\n</SERVICIO>\n");
-    const Salida salida =
-        ejecutar(unidad, "exportar " + entreComillas(unidad.raiz() / "roto.xml"));
+    const Salida salida = ejecutar(unidad, "exportar " + entreComillas(unidad.raiz() / "roto.xml"));
     EXPECT_EQ(salida.codigo, 1);
     EXPECT_NE(salida.err.find("roto.xml"), std::string::npos) << salida.err;
     EXPECT_NE(salida.err.find("(línea 3, columna"), std::string::npos) << salida.err;

@@ -239,8 +239,7 @@ TEST_F(FallosImportacion, SolucQueNoSirve) {
         {"sin PROF", solucCambiada("PROF", ""), "La tabla SOLUC no tiene el campo PROF"},
         {"sin DIA", solucCambiada("DIA", ""), "La tabla SOLUC no tiene el campo DIA"},
         {"DIA en texto que no es número", solucCambiada("", "lunes"),
-         "El campo DIA de la tabla SOLUC no se lee como entero: 'lunes' no es un valor entero "
-         "válido"},
+         "'lunes' no es un valor entero válido (tabla SOLUC, registro 1, campo DIA)"},
     };
     for (const Caso& caso : casos) {
         fs::remove(solucDbf);
