@@ -4,6 +4,7 @@
 
 #include "export/export_run.h"
 #include "import/import_run.h"
+#include "platform/error.h"
 #include "platform/paths.h"
 
 namespace toa::app {
@@ -38,7 +39,7 @@ FrameEnd framed(WindowState& state, Dialogs& dialogs, const std::function<void()
         if (!documentFound(state, dialogs)) return FrameEnd::missingDocument;
         body();
     } catch (const std::exception& failure) {
-        dialogs.showError(failure.what());
+        dialogs.showError(failureMessage(failure));
         return FrameEnd::failed;
     }
     state.ResultadoTransformacion = 1;

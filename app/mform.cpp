@@ -14,6 +14,7 @@
 #include "app/application.h"
 #include "app/glyphs.h"
 #include "app/gradient_panel.h"
+#include "platform/error.h"
 #include "platform/help.h"
 
 namespace toa::app {
@@ -117,7 +118,7 @@ void TMForm::FormCreate() {
         state_.ModoHost = static_cast<std::int32_t>(commandLine_.count());
     } catch (const std::exception& failure) {
         // The window stays a normal framed one; the named run still starts when it is shown.
-        surroundings_.dialogs.showError(failure.what());
+        surroundings_.dialogs.showError(failureMessage(failure));
     }
 }
 
@@ -157,7 +158,7 @@ void TMForm::Button1Click() {
     try {
         showHelpContents(helpFile());
     } catch (const std::exception& failure) {
-        surroundings_.dialogs.showError(failure.what());
+        surroundings_.dialogs.showError(failureMessage(failure));
     }
 }
 
@@ -165,7 +166,7 @@ void TMForm::helpTopic() {
     try {
         showHelpContext(helpFile(), kHelpContext);
     } catch (const std::exception& failure) {
-        surroundings_.dialogs.showError(failure.what());
+        surroundings_.dialogs.showError(failureMessage(failure));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <exception>
 
+#include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/system_message.h"
 
@@ -27,7 +28,7 @@ int framedCommand(const std::string& documento, std::ostream& out, std::ostream&
         }
         return 0;
     } catch (const std::exception& failure) {
-        err << failure.what() << '\n';
+        err << failureMessage(failure) << '\n';
         return 1;
     }
 }

@@ -18,6 +18,7 @@ class FramesTest : public QObject {
     void frame();
     void documentThatDoesNotParseTouchesNoTable_data();
     void documentThatDoesNotParseTouchesNoTable();
+    void memoryRunningOutIsToldInSpanish();
     void handModeRunsAgainWithTheLastDocument();
 };
 
@@ -130,6 +131,26 @@ void FramesTest::documentThatDoesNotParseTouchesNoTable() {
              dialogs.lastError.c_str());
     QCOMPARE(state.ResultadoTransformacion, 0);
     QVERIFY(!toa::app::closesWindow(state, end));
+}
+
+// Whichever run it stops, memory that runs out is told in words, not as "std::bad_alloc".
+void FramesTest::memoryRunningOutIsToldInSpanish() {
+    const Documents documents;
+    const toa::app::RunBodies bodies{
+        [](const std::string&, const std::function<void()>&) { throw std::bad_alloc(); },
+        [](const std::string&) { throw std::bad_alloc(); },
+    };
+    for (const bool importing : {false, true}) {
+        FakeDialogs dialogs;
+        dialogs.answers.push_back(documents.path("centro.xml"));
+        WindowState state;
+        const FrameEnd end = importing ? toa::app::importFrame(state, dialogs, bodies)
+                                       : toa::app::exportFrame(state, dialogs, bodies);
+        QCOMPARE(end, FrameEnd::failed);
+        QCOMPARE(dialogs.lastError,
+                 std::string("No hay memoria suficiente para terminar la ejecución"));
+        QCOMPARE(state.ResultadoTransformacion, 0);
+    }
 }
 
 void FramesTest::handModeRunsAgainWithTheLastDocument() {
