@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "platform/run_action.h"
 #include "platform/write_signals.h"
 
 namespace {
@@ -39,9 +40,15 @@ int main(int argc, char** argv) {
         }
     }
     if (argc == 3) {
-        const std::string_view action = argv[1];
-        if (action == "exportar") return toa::cli::exportarCommand(argv[2], std::cout, std::cerr);
-        if (action == "importar") return toa::cli::importarCommand(argv[2], std::cout, std::cerr);
+        // The action in any letter case, as the window takes it from the host.
+        switch (toa::runActionNamed(argv[1])) {
+            case toa::RunAction::exportar:
+                return toa::cli::exportarCommand(argv[2], std::cout, std::cerr);
+            case toa::RunAction::importar:
+                return toa::cli::importarCommand(argv[2], std::cout, std::cerr);
+            case toa::RunAction::none:
+                break;
+        }
     }
     printUsage(std::cerr);
     return 2;
