@@ -84,6 +84,46 @@ std::string leerTodo(int fd) {
 
 }  // namespace
 
+Salida ejecutar(const fs::path& programa, const std::vector<std::string>& argumentos,
+                const std::function<void()>& preparar, bool salidaCerrada) {
+    int out[2];
+    int err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (const int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+        // Whatever this process ignores, the program starts as a shell would start it.
+        defaultWriteSignals();
+        if (preparar) preparar();
+        std::vector<std::string> todos{programa.string()};
+        todos.insert(todos.end(), argumentos.begin(), argumentos.end());
+        std::vector<char*> argv;
+        for (std::string& argumento : todos) argv.push_back(argumento.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    Salida salida;
+    if (salidaCerrada) {
+        ::close(out[0]);
+    } else {
+        salida.out = leerTodo(out[0]);
+        ::close(out[0]);
+    }
+    salida.err = leerTodo(err[0]);
+    ::close(err[0]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    if (WIFSIGNALED(estado)) salida.senal = WTERMSIG(estado);
+    if (WIFEXITED(estado)) salida.codigo = WEXITSTATUS(estado);
+    return salida;
+}
+
 Final enHijo(const std::function<std::string()>& trabajo, const std::function<void()>& preparar,
              unsigned segundos) {
     int tubo[2];

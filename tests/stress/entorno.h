@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tables/dbase_table.h"
 #include "tests/support/archivos.h"
@@ -35,6 +36,21 @@ struct Final {
 // code 3 and its message as the report. `segundos` bounds the child's run (then SIGKILL).
 Final enHijo(const std::function<std::string()>& trabajo,
              const std::function<void()>& preparar = {}, unsigned segundos = 60);
+
+// How a program ended: killed by a signal, or its exit code; and what it wrote.
+struct Salida {
+    int senal = 0;
+    int codigo = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `programa` with `argumentos` in a child, with the write signals at their default
+// action: `preparar` runs there first (limits, umask). Its output goes into pipes, which no
+// file-size limit touches; with `salidaCerrada` its standard output is a pipe whose reader has
+// already gone, as after `| head -c1`.
+Salida ejecutar(const std::filesystem::path& programa, const std::vector<std::string>& argumentos,
+                const std::function<void()>& preparar = {}, bool salidaCerrada = false);
 
 // The child's files stop growing at `bytes`: a write past it kills the child (SIGXFSZ), or with
 // `matar` false fails (EFBIG) as it does in the programs, which ignore the signal.
