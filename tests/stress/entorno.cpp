@@ -82,6 +82,15 @@ std::string leerTodo(int fd) {
     return texto;
 }
 
+// Waits for the child and notes in `fin` how it ended: the signal that killed it, or its code.
+template <class Fin>
+void esperar(pid_t pid, Fin& fin) {
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    if (WIFSIGNALED(estado)) fin.senal = WTERMSIG(estado);
+    if (WIFEXITED(estado)) fin.codigo = WEXITSTATUS(estado);
+}
+
 }  // namespace
 
 Salida ejecutar(const fs::path& programa, const std::vector<std::string>& argumentos,
@@ -117,10 +126,7 @@ Salida ejecutar(const fs::path& programa, const std::vector<std::string>& argume
     }
     salida.err = leerTodo(err[0]);
     ::close(err[0]);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
-    if (WIFSIGNALED(estado)) salida.senal = WTERMSIG(estado);
-    if (WIFEXITED(estado)) salida.codigo = WEXITSTATUS(estado);
+    esperar(pid, salida);
     return salida;
 }
 
@@ -152,10 +158,7 @@ Final enHijo(const std::function<std::string()>& trabajo, const std::function<vo
     Final final;
     final.informe = leerTodo(tubo[0]);
     ::close(tubo[0]);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
-    if (WIFSIGNALED(estado)) final.senal = WTERMSIG(estado);
-    if (WIFEXITED(estado)) final.codigo = WEXITSTATUS(estado);
+    esperar(pid, final);
     return final;
 }
 
