@@ -1,6 +1,5 @@
 #include "app/result_file.h"
 
-#include <QCoreApplication>
 #include <exception>
 #include <string>
 
@@ -9,9 +8,8 @@
 
 namespace toa::app {
 
-std::filesystem::path resultFilePath() {
-    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()) /
-           "Tabuleo.ini";
+std::filesystem::path resultFilePath(const std::filesystem::path& executableFolder) {
+    return executableFolder / "Tabuleo.ini";
 }
 
 void writeResultFile(const WindowState& state, const std::filesystem::path& file,

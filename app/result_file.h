@@ -6,8 +6,8 @@
 // Tabuleo.ini, through which the host learns how the run ended.
 namespace toa::app {
 
-// "Tabuleo.ini" in the folder of the program's own executable.
-std::filesystem::path resultFilePath();
+// "Tabuleo.ini" in the folder of the program's own executable, as the window system names it.
+std::filesystem::path resultFilePath(const std::filesystem::path& executableFolder);
 
 // FormClose: in host mode writes ResultadoTransformacion under "Transformadores",
 // "Transformado"; in hand mode writes nothing. A file that cannot be written shows its message,

@@ -144,7 +144,8 @@ bool fueraDelPrimerBloque(int indice, int porEscala) {
 }
 
 std::string dosCifras(int n) {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+    const std::string cifras = std::to_string(n);
+    return n < 10 ? "0" + cifras : cifras;
 }
 
 std::string hora(int minutos) {

@@ -1,14 +1,17 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/commands.h"
+#include "platform/command_line.h"
 #include "platform/run_action.h"
 #include "platform/write_signals.h"
+#include "toa_version.h"
 
 namespace {
 
-constexpr std::string_view kVersion = "TransTabuleoArdel V-1.6";
+constexpr std::string_view kVersion = TOA_VERSION_TEXT;
 
 void printUsage(std::ostream& out) {
     out << "Uso: transorbeta exportar DOCUMENTO\n"
@@ -28,8 +31,9 @@ void printUsage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     toa::ignoreWriteSignals();
-    if (argc == 2) {
-        const std::string_view option = argv[1];
+    const std::vector<std::string> arguments = toa::consoleArguments(argc, argv);
+    if (arguments.size() == 2) {
+        const std::string_view option = arguments[1];
         if (option == "--help" || option == "-h") {
             printUsage(std::cout);
             return 0;
@@ -39,13 +43,13 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (argc == 3) {
+    if (arguments.size() == 3) {
         // The action in any letter case, as the window takes it from the host.
-        switch (toa::runActionNamed(argv[1])) {
+        switch (toa::runActionNamed(arguments[1])) {
             case toa::RunAction::exportar:
-                return toa::cli::exportarCommand(argv[2], std::cout, std::cerr);
+                return toa::cli::exportarCommand(arguments[2], std::cout, std::cerr);
             case toa::RunAction::importar:
-                return toa::cli::importarCommand(argv[2], std::cout, std::cerr);
+                return toa::cli::importarCommand(arguments[2], std::cout, std::cerr);
             case toa::RunAction::none:
                 break;
         }

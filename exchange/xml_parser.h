@@ -4,10 +4,19 @@
 #include <string_view>
 #include <utility>
 
-// What Document::load reads and how. Every load parses hardened: a document that declares
-// entities or refers to an outside DTD is refused as soon as the parser meets the declaration,
-// nothing is ever fetched from the network, and a document that does not parse raises XmlError
-// with libxml2's message, line and column.
+// What Document::load reads and how. Every load parses hardened, and refuses with XmlError, as
+// soon as the parser meets it, naming the document, the line and what was refused:
+// - a DOCTYPE that declares anything (entities, elements, attribute lists, notations) or refers
+//   to an outside DTD; a bare <!DOCTYPE SERVICIO> declares nothing and passes;
+// - past limits no exchange document comes near, which would take libxml2 minutes: an element
+//   with more than 256 attributes, more than 256 namespaces declared at once, more than 100,000
+//   distinct names, a text of more than 10 MB;
+// - an encoding other than UTF-8, UTF-16, ISO-8859-1, ISO-8859-15, windows-1252 and US-ASCII
+//   (xml_encodings.h), before anything of the document is kept;
+// - a path that is not a regular file (a folder, a pipe, a device), before it is read.
+// Nothing is ever fetched from the network; a document that does not parse raises XmlError with
+// libxml2's message, line and column; one that does not fit in memory, one that says so, never
+// std::bad_alloc. A refused document replaces nothing.
 namespace toa::xml {
 
 // Where a document is read from.

@@ -1,10 +1,12 @@
 // Writing a document out: the tree as it stands, and the tree with elements written straight into
 // the file where they would stand had they been appended, which must give the same bytes.
 #include <algorithm>
+#include <new>
 #include <random>
 #include <sstream>
 #include <utility>
 
+#include "exchange/windows1252_handler.h"
 #include "exchange/xml_document.h"
 #include "exchange/xml_libxml.h"
 #include "exchange/xml_text.h"
@@ -17,12 +19,24 @@ const char* encodingOf(const xmlDoc* doc) {
     return doc->encoding != nullptr ? reinterpret_cast<const char*>(doc->encoding) : "UTF-8";
 }
 
+// `save` with a document too large for the memory left raises XmlError saying so, never
+// std::bad_alloc; what the save held is freed by then, and the file is as it was.
+template <class Save>
+void savingInMemory(const std::string& name, Save save) {
+    try {
+        save();
+    } catch (const std::bad_alloc&) {
+        throw XmlError("No hay memoria suficiente para guardar el documento XML " + name);
+    }
+}
+
 }  // namespace
 
 // ---- The tree as it stands ----
 
 std::string Document::serialize() const {
     if (doc_ == nullptr) throw XmlError("No hay documento XML");
+    registerWindows1252Encoding();
     const char* encoding = encodingOf(doc_);
     xmlChar* bytes = nullptr;
     int size = 0;
@@ -36,9 +50,11 @@ std::string Document::serialize() const {
 }
 
 void Document::save(const std::filesystem::path& path) const {
-    const std::string bytes = serialize();
-    writeFileAtomically(path, [&bytes](std::ostream& out) {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    savingInMemory(path.string(), [&] {
+        const std::string bytes = serialize();
+        writeFileAtomically(path, [&bytes](std::ostream& out) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        });
     });
 }
 
@@ -265,14 +281,19 @@ std::size_t findOnce(std::string_view text, std::string_view what) {
 void Document::saveAppending(const std::filesystem::path& path, Node parent,
                              const std::function<void(ElementWriter&)>& children,
                              const std::filesystem::path& modeFrom) {
-    writeFileAtomically(
-        path, [&](std::ostream& stream) { writeAppending(stream, parent, children); }, modeFrom);
+    savingInMemory(path.string(), [&] {
+        writeFileAtomically(
+            path, [&](std::ostream& stream) { writeAppending(stream, parent, children); },
+            modeFrom);
+    });
 }
 
 std::string Document::serializeAppending(Node parent,
                                          const std::function<void(ElementWriter&)>& children) {
     std::ostringstream stream;
     writeAppending(stream, parent, children);
+    // A string stream fails only when it finds no memory to grow: the bytes would be cut short.
+    if (!stream) throw XmlError("No hay memoria suficiente para escribir el documento XML");
     return std::move(stream).str();
 }
 
@@ -323,6 +344,7 @@ void Document::writeAppending(std::ostream& stream, Node parent,
     // A disk that refuses the bytes is the stream's failure, which the caller names; libxml2's
     // own printing of it stays off standard error.
     const QuietGenericErrors quiet;
+    registerWindows1252Encoding();
     try {
         xmlCharEncodingHandler* handler = xmlFindCharEncodingHandler(encoding.c_str());
         if (handler == nullptr) {

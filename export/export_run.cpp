@@ -1,11 +1,13 @@
 #include "export/export_run.h"
 
+#include <optional>
 #include <utility>
 
 #include "exchange/exchange_document.h"
 #include "export/pasos.h"
 #include "platform/paths.h"
 #include "tables/dbase_file.h"
+#include "tables/held_tables_folder.h"
 
 namespace toa::exportar {
 
@@ -46,15 +48,15 @@ void writeExportTables(const std::filesystem::path& folder, const ExportTables& 
 }
 
 ExportSummary runExport(const std::string& archivoXML, const std::function<void()>& onLoaded) {
-    std::filesystem::path folder;
+    std::optional<tables::HeldTablesFolder> folder;
     const ExportTables tablas = [&] {
         // The document is let go once the tables are built: they are written without it.
         const xml::Document docXML = exchange::loadExchangeDocument(userPath(archivoXML));
         if (onLoaded) onLoaded();
-        folder = tablesFolder();
+        folder.emplace();
         return buildExportTables(docXML);
     }();
-    writeExportTables(folder, tablas);
+    writeExportTables(folder->path(), tablas);
     ExportSummary resumen;
     for (const tables::Table* tabla : enOrden(tablas)) {
         resumen.emplace_back(tabla->name(), tabla->recordCount());

@@ -42,7 +42,7 @@ std::array<std::vector<const exchange::Interval*>, kOrdenes> porOrden(
 }  // namespace
 
 std::string horaTramo(std::string_view hora) {
-    return hora.size() < 5 ? "0" + std::string(hora) : std::string(hora);
+    return hora.size() < 5 ? std::string("0").append(hora) : std::string(hora);
 }
 
 int minutosDelDia(std::string_view hora) {

@@ -9,6 +9,7 @@
 #include "import/bloque_resultado.h"
 #include "import/soluc.h"
 #include "platform/paths.h"
+#include "tables/held_tables_folder.h"
 #include "tables/table_component.h"
 
 namespace toa::importar {
@@ -149,7 +150,8 @@ ImportSummary runImport(const std::string& archivoXML) {
                                    .permisosDe = origen};
     // The block is written into the result file as the tables are read, so they stay open until
     // the file is complete.
-    const TablasImportacion tablas(tablesFolder());
+    const tables::HeldTablesFolder carpeta;
+    const TablasImportacion tablas(carpeta.path());
     xml::Document documento;
     // The input lists under SALIDAS are removed from the result: they are never held.
     documento.load(origen, {.mode = xml::ParseOptions::DroppingChild,

@@ -26,8 +26,8 @@ struct ImportSummary {
     std::size_t sesiones = 0;         // session entries
 };
 
-// "ResultadoOrbeta" put before the file name: the folder part ends at the last '\', ':' or,
-// off Windows, '/'. 'C:\datos\centro.xml' gives 'C:\datos\ResultadoOrbetacentro.xml'.
+// "ResultadoOrbeta" put before the file name: the folder part ends at the last '\', ':' or '/'.
+// 'C:\datos\centro.xml' gives 'C:\datos\ResultadoOrbetacentro.xml'.
 std::string nombreResultado(const std::string& archivoXML);
 
 // The result before its block is written: the exchange document with its first SALIDAS (the

@@ -3,12 +3,8 @@
 namespace toa::importar {
 
 std::string nombreResultado(const std::string& archivoXML) {
-#ifdef _WIN32
-    constexpr const char* kFinCarpeta = "\\:";
-#else
-    constexpr const char* kFinCarpeta = "\\:/";
-#endif
-    const std::size_t corte = archivoXML.find_last_of(kFinCarpeta);
+    // Windows itself takes '/' for '\', so "C:/datos/centro.xml" names its folder too.
+    const std::size_t corte = archivoXML.find_last_of("\\:/");
     const std::size_t nombre = corte == std::string::npos ? 0 : corte + 1;
     return archivoXML.substr(0, nombre) + "ResultadoOrbeta" + archivoXML.substr(nombre);
 }

@@ -15,19 +15,6 @@ constexpr std::array<char32_t, 32> kHighControls = {
     kUndefined, 0x2018,     0x2019, 0x201C, 0x201D, 0x2022,     0x2013, 0x2014,
     0x02DC,     0x2122,     0x0161, 0x203A, 0x0153, kUndefined, 0x017E, 0x0178};
 
-char32_t codePointOf(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-    return byte;
-}
-
-char ansiOf(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == cp && cp != kUndefined) return static_cast<char>(0x80 + i);
-    }
-    return '?';
-}
-
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -88,20 +75,36 @@ unsigned char foldByte(unsigned char byte) {
 
 }  // namespace
 
+std::optional<char32_t> windows1252Character(unsigned char byte) {
+    if (byte < 0x80 || byte > 0x9F) return byte;
+    const char32_t character = kHighControls[byte - 0x80];
+    if (character == kUndefined) return std::nullopt;
+    return character;
+}
+
+std::optional<unsigned char> windows1252Byte(char32_t character) {
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
+        return static_cast<unsigned char>(character);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == character && character != kUndefined)
+            return static_cast<unsigned char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
 std::string ansiFromUtf8(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) out += ansiOf(decodeUtf8(utf8, pos));
+    for (std::size_t pos = 0; pos < utf8.size();)
+        out += static_cast<char>(windows1252Byte(decodeUtf8(utf8, pos)).value_or('?'));
     return out;
 }
 
 std::string utf8FromAnsi(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size() + ansi.size() / 4);
-    for (const char c : ansi) {
-        const char32_t cp = codePointOf(static_cast<unsigned char>(c));
-        appendUtf8(out, cp == kUndefined && c != '\0' ? U'?' : cp);
-    }
+    for (const char c : ansi)
+        appendUtf8(out, windows1252Character(static_cast<unsigned char>(c)).value_or(U'?'));
     return out;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,12 @@ namespace toa {
 std::string ansiFromUtf8(std::string_view utf8);
 // The five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become '?'.
 std::string utf8FromAnsi(std::string_view ansi);
+
+// One byte's character, none for the five undefined bytes; and the byte of a character, none
+// for a character Windows-1252 lacks. The code page itself, for readers and writers that must
+// tell a missing character from '?' (an XML document declared "windows-1252").
+std::optional<char32_t> windows1252Character(unsigned char byte);
+std::optional<unsigned char> windows1252Byte(char32_t character);
 
 // Removes characters with codes 0 to 32 at both ends (works on UTF-8 and 8-bit text alike).
 std::string_view trimControls(std::string_view text);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "platform/error.h"
 #include "platform/file_mode.h"
@@ -23,13 +24,18 @@ namespace fs = std::filesystem;
 
 // ".ASIGNOMT.DBF.<tag>.tmp": hidden, and known by its target's name.
 std::string temporaryPrefix(const fs::path& target) {
-    return "." + target.filename().string() + ".";
+    return std::string(".").append(target.filename().string()).append(".");
 }
 
 fs::path temporaryBeside(const fs::path& target) {
     std::random_device seed;
     const auto tag = std::to_string(seed()) + std::to_string(seed());
-    return target.parent_path() / (temporaryPrefix(target) + tag + ".tmp");
+    // Built from the target's own name, never converted from narrow text: on Windows that
+    // conversion would garble a name with letters outside ASCII.
+    fs::path name = ".";
+    name += target.filename();
+    name += "." + tag + ".tmp";
+    return target.parent_path() / name;
 }
 
 // A run killed while it wrote leaves its temporaries behind; the next one for the same target

@@ -9,7 +9,9 @@
 namespace toa {
 
 ConversionError::ConversionError(std::string_view ansiText)
-    : Error("'" + utf8FromAnsi(ansiText) + "' no es un valor entero válido") {}
+    : Error(std::string("'")
+                .append(utf8FromAnsi(ansiText))
+                .append("' no es un valor entero válido")) {}
 
 std::int32_t decimalInteger(std::string_view ansiText) {
     std::string_view digits = ansiText;

@@ -46,20 +46,25 @@ constexpr UINT kDisplayTableOfContents = 0x0001;
 constexpr UINT kDisplayContext = 0x000F;
 using HtmlHelpFunction = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
 
+// HtmlHelpW of hhctrl.ocx, loaded once; none when the control is missing.
+HtmlHelpFunction htmlHelp() {
+    static const HMODULE hhctrl = LoadLibraryW(L"hhctrl.ocx");
+    if (!hhctrl) return nullptr;
+    // GetProcAddress knows no signatures: its result passes through the generic function
+    // pointer type on its way to the real one.
+    const FARPROC proc = GetProcAddress(hhctrl, "HtmlHelpW");
+    return reinterpret_cast<HtmlHelpFunction>(reinterpret_cast<void (*)()>(proc));
+}
+
 // No context: the table of contents.
 void showHelp(std::string_view helpFile, std::optional<int> context) {
-    const std::string file(helpFile);
-    if (GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES)
-        failMissingFile(helpFile, file);
-    static const HMODULE hhctrl = LoadLibraryW(L"hhctrl.ocx");
-    const auto htmlHelp =
-        hhctrl ? reinterpret_cast<HtmlHelpFunction>(GetProcAddress(hhctrl, "HtmlHelpW")) : nullptr;
-    if (!htmlHelp) throw Error("No hay ningún visor de ayuda instalado (HTML Help)");
-    const int length = MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide.data(), length);
-    if (!htmlHelp(nullptr, wide.c_str(), context ? kDisplayContext : kDisplayTableOfContents,
-                  context ? static_cast<DWORD_PTR>(*context) : 0))
+    const fs::path local = userPath(helpFile);
+    if (GetFileAttributesW(local.c_str()) == INVALID_FILE_ATTRIBUTES)
+        failMissingFile(helpFile, local);
+    const HtmlHelpFunction show = htmlHelp();
+    if (!show) throw Error("No hay ningún visor de ayuda instalado (HTML Help)");
+    if (!show(nullptr, local.c_str(), context ? kDisplayContext : kDisplayTableOfContents,
+              context ? static_cast<DWORD_PTR>(*context) : 0))
         failShowing(helpFile, "el visor de HTML Help no pudo abrirla");
 }
 

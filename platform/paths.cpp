@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kTablesFolder = "C:\\XTEMP";
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
@@ -123,7 +122,7 @@ fs::path driveRoot() {
 }
 
 fs::path mapWindowsPath(std::string_view windowsPath) {
-    return fs::path(windowsPath);
+    return pathFromUtf8(windowsPath);
 }
 
 #else
@@ -153,8 +152,12 @@ fs::path mapWindowsPath(std::string_view windowsPath) {
 
 #endif
 
+fs::path pathFromUtf8(std::string_view utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 fs::path userPath(std::string_view path) {
-    return isWindowsPath(path) ? mapWindowsPath(path) : fs::path(path);
+    return isWindowsPath(path) ? mapWindowsPath(path) : pathFromUtf8(path);
 }
 
 bool namesExistingFile(std::string_view path) {

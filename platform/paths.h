@@ -25,8 +25,12 @@ std::filesystem::path entryNamed(const std::filesystem::path& folder, std::strin
 // the entry Windows would open (entriesNamed); a component that does not exist
 // keeps the spelling given ("ASIGNOMT.DBF" is created as such); "D:" and other drives go through
 // Wine's dosdevices links. Text is UTF-8, as the local file system names files. On Windows: the
-// path itself.
+// path itself, through the wide-character file API.
 std::filesystem::path mapWindowsPath(std::string_view windowsPath);
+
+// A path from UTF-8 text, the program's text for file names on every system (on Windows a
+// plain std::string would be read in the ANSI code page, which cannot name every file).
+std::filesystem::path pathFromUtf8(std::string_view utf8);
 
 // A path the user chose (file dialog, command line): Windows form mapped, any other used as is.
 std::filesystem::path userPath(std::string_view path);
@@ -34,6 +38,9 @@ std::filesystem::path userPath(std::string_view path);
 // True when a path the user chose names an existing file: a folder does not count, an empty
 // path never does. Both runs start with this test ("No existe archivo").
 bool namesExistingFile(std::string_view path);
+
+// How the system names the folder of the timetabling program's tables, in messages too.
+inline constexpr std::string_view kTablesFolder = "C:\\XTEMP";
 
 // The folder of the timetabling program's tables, C:\XTEMP, on the local file system: the one
 // folder that both runs, the file dialog and the tests use, resolved once by each. An Error

@@ -11,8 +11,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/atomic_file.h"
 #include "platform/error.h"
+#include "platform/journaled_replacement.h"
 #include "platform/paths.h"
 #include "tables/table_bytes.h"
 #include "tables/table_files.h"
@@ -302,7 +302,7 @@ void replaceTables(const fs::path& folder, const std::vector<const Table*>& tabl
     // Every old file is held while the new ones are written, so that no program takes one
     // meanwhile, and a table in use refuses the whole replacement before anything is written.
     std::vector<std::unique_ptr<HeldFile>> held;
-    AtomicReplacement replacement;
+    JournaledReplacement replacement(folder);
     std::vector<fs::path> targets;
     for (const Table* table : tables) {
         const std::vector<fs::path> existing = entriesNamed(folder, table->name() + ".DBF");

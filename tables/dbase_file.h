@@ -31,8 +31,10 @@ Table readDbfFile(const std::filesystem::path& path);
 // another program holds for exclusive use is not replaced: Error naming it.
 void replaceTable(const std::filesystem::path& folder, const Table& table);
 
-// The same for several tables at once: all are written before any replaces its old file, so a
-// table in use or a write that fails (a full disk) leaves every old table as it was.
+// The same for several tables at once, as one change: every table is replaced or none is, whether
+// the replacement fails at any step or the run is killed at any instant (JournaledReplacement);
+// a table in use refuses it before anything is written. The run holds the folder
+// (HeldTablesFolder).
 void replaceTables(const std::filesystem::path& folder, const std::vector<const Table*>& tables);
 
 }  // namespace toa::tables

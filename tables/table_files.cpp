@@ -47,7 +47,7 @@ constexpr const char* kShortened = "el archivo se ha acortado mientras se leía"
 HeldFile::HeldFile(const fs::path& path, std::string_view tableName)
     : path_(path), tableName_(tableName) {
     // No sharing but deletion: nobody else opens the table, and the re-create rule may still
-    // move a new file over it.
+    // move it aside, held, to put the new file in its place.
     handle_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {

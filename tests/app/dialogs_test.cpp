@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/application.h"
-#include "app/qt_dialogs.h"
+#include "app/error_box.h"
+#include "app/qt/qt_application.h"
+#include "app/qt/qt_dialogs.h"
+#include "tests/support/environment.h"
 
 using toa::app::QtDialogs;
 
@@ -101,7 +103,7 @@ void DialogsTest::fileDialogOffersTheLastChoice() {
     QTemporaryDir drive;
     const QString ardel = drive.path() + "/drive_c/xtemp/ardel";
     QVERIFY(QDir().mkpath(ardel));
-    qputenv("WINEPREFIX", drive.path().toUtf8());
+    const toa::prueba::ScopedVariable prefix("WINEPREFIX", drive.path().toStdString());
     QtDialogs dialogs;
     const QString typed = ardel + "/nuevo";  // does not exist; the suffix is added
 
@@ -123,7 +125,6 @@ void DialogsTest::fileDialogOffersTheLastChoice() {
         dialog.reject();
     });
     QVERIFY(!dialogs.chooseDocument().has_value());
-    qunsetenv("WINEPREFIX");
 }
 
 void DialogsTest::waitCursor() {

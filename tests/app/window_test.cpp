@@ -14,9 +14,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/application.h"
-#include "app/mform.h"
+#include "app/qt/mform.h"
+#include "app/qt/qt_application.h"
 #include "fakes.h"
+#include "tests/support/environment.h"
 
 using toa::app::TMForm;
 
@@ -222,8 +223,8 @@ void WindowTest::help() {
                 .toUtf8());
     }
     QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("WINEPREFIX", drive.path().toUtf8());
-    qputenv("TOA_HELP_VIEWER", viewer.toUtf8());
+    const toa::prueba::ScopedVariable prefix("WINEPREFIX", drive.path().toStdString());
+    const toa::prueba::ScopedVariable chosen("TOA_HELP_VIEWER", viewer.toStdString());
 
     Rig rig({});
     rig.show();
@@ -247,8 +248,6 @@ void WindowTest::help() {
         QVERIFY2(QString::fromStdString(rig.dialogs.lastError).contains(viewerGot),
                  rig.dialogs.lastError.c_str());
     }
-    qunsetenv("TOA_HELP_VIEWER");
-    qunsetenv("WINEPREFIX");
 }
 
 void WindowTest::textsFitTheirControls() {

@@ -1,44 +1,27 @@
 // `transorbeta exportar` as people run it: the real program, its exit codes and its texts.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "tests/export/prueba_export.h"
+#include "tests/support/archivos.h"
+#include "tests/support/process.h"
+#include "tests/support/unidad_c.h"
+#include "toa_version.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace prueba = toa::exportar::prueba;
+namespace prueba = toa::prueba;
 
 const fs::path kPrograma = TOA_TRANSORBETA;
 const fs::path kEjemplo = fs::path(TOA_SOURCE_DIR) / "examples" / "centro.xml";
 
-struct Salida {
-    int codigo = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the program with `argumentos` (already quoted for the shell) in the test's drive.
-Salida ejecutar(const prueba::UnidadC& unidad, const std::string& argumentos) {
-    const fs::path out = unidad.raiz() / "stdout.txt";
-    const fs::path err = unidad.raiz() / "stderr.txt";
-    const std::string orden = "'" + kPrograma.string() + "' " + argumentos + " >'" + out.string() +
-                              "' 2>'" + err.string() + "'";
-    const int estado = std::system(orden.c_str());
-    Salida salida;
-    salida.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    salida.out = prueba::leerArchivo(out);
-    salida.err = prueba::leerArchivo(err);
-    return salida;
-}
-
-std::string entreComillas(const fs::path& ruta) {
-    return "'" + ruta.string() + "'";
+// The program with `argumentos`, in the drive C: of the test.
+prueba::ProgramOutput transorbeta(const std::vector<std::string>& argumentos) {
+    return prueba::runProgram(kPrograma, argumentos);
 }
 
 const std::string kResumenDelEjemplo =
@@ -54,8 +37,8 @@ const std::string kResumenDelEjemplo =
 
 TEST(Exportar, EjemploCompletoSinTabuleoIni) {
     prueba::UnidadC unidad;
-    const Salida salida = ejecutar(unidad, "exportar " + entreComillas(kEjemplo));
-    EXPECT_EQ(salida.codigo, 0) << salida.err;
+    const prueba::ProgramOutput salida = transorbeta({"exportar", kEjemplo.string()});
+    EXPECT_EQ(salida.code, 0) << salida.err;
     EXPECT_EQ(salida.out, kResumenDelEjemplo);
     EXPECT_EQ(salida.err, "");
     EXPECT_EQ(prueba::contenido(unidad.xtemp()).size(), 8u);
@@ -67,8 +50,8 @@ TEST(Exportar, DocumentoConRutaDeWindows) {
     prueba::UnidadC unidad;
     prueba::escribirArchivo(unidad.raiz() / "drive_c" / "Datos" / "centro.xml",
                             prueba::leerArchivo(kEjemplo));
-    const Salida salida = ejecutar(unidad, "exportar 'c:\\datos\\CENTRO.XML'");
-    EXPECT_EQ(salida.codigo, 0) << salida.err;
+    const prueba::ProgramOutput salida = transorbeta({"exportar", "c:\\datos\\CENTRO.XML"});
+    EXPECT_EQ(salida.code, 0) << salida.err;
     EXPECT_EQ(salida.out, kResumenDelEjemplo);
 }
 
@@ -87,13 +70,13 @@ class FalloTest : public ::testing::TestWithParam<CasoFallo> {};
 TEST_P(FalloTest, CodigoUnoYTablasIntactas) {
     const CasoFallo& c = GetParam();
     prueba::UnidadC unidad;
-    ASSERT_EQ(ejecutar(unidad, "exportar " + entreComillas(kEjemplo)).codigo, 0);
+    ASSERT_EQ(transorbeta({"exportar", kEjemplo.string()}).code, 0);
     const auto antes = prueba::contenido(unidad.xtemp());
     const fs::path documento = unidad.raiz() / c.nombre;
     if (c.documento) prueba::escribirArchivo(documento, c.documento);
     fs::create_directories(unidad.raiz() / "carpeta.xml");
-    const Salida salida = ejecutar(unidad, "exportar " + entreComillas(documento));
-    EXPECT_EQ(salida.codigo, 1) << c.caso;
+    const prueba::ProgramOutput salida = transorbeta({"exportar", documento.string()});
+    EXPECT_EQ(salida.code, 1) << c.caso;
     EXPECT_EQ(salida.out, "") << c.caso;
     EXPECT_EQ(salida.err.substr(0, c.mensaje.size()), c.mensaje) << c.caso << ": " << salida.err;
     EXPECT_TRUE(salida.err.ends_with('\n')) << c.caso;
@@ -120,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Exportar, MensajeDelDocumentoQueNoSeLee) {
     prueba::UnidadC unidad;
     prueba::escribirArchivo(unidad.raiz() / "roto.xml", "<SERVICIO>\n<SALIDAS>\n</SERVICIO>\n");
-    const Salida salida = ejecutar(unidad, "exportar " + entreComillas(unidad.raiz() / "roto.xml"));
-    EXPECT_EQ(salida.codigo, 1);
+    const prueba::ProgramOutput salida =
+        transorbeta({"exportar", (unidad.raiz() / "roto.xml").string()});
+    EXPECT_EQ(salida.code, 1);
     EXPECT_NE(salida.err.find("roto.xml"), std::string::npos) << salida.err;
     EXPECT_NE(salida.err.find("(línea 3, columna"), std::string::npos) << salida.err;
     EXPECT_FALSE(fs::exists(unidad.xtemp() / "ASIGNOMT.DBF"));
@@ -130,23 +114,23 @@ TEST(Exportar, MensajeDelDocumentoQueNoSeLee) {
 TEST(Exportar, SinCarpetaDeTablas) {
     prueba::UnidadC unidad;
     fs::remove_all(unidad.xtemp());
-    const Salida salida = ejecutar(unidad, "exportar " + entreComillas(kEjemplo));
-    EXPECT_EQ(salida.codigo, 1);
+    const prueba::ProgramOutput salida = transorbeta({"exportar", kEjemplo.string()});
+    EXPECT_EQ(salida.code, 1);
     EXPECT_NE(salida.err.find("XTEMP"), std::string::npos) << salida.err;
     EXPECT_FALSE(fs::exists(unidad.xtemp()));
 }
 
 TEST(Exportar, LineaDeOrdenes) {
     prueba::UnidadC unidad;
-    const Salida sinDocumento = ejecutar(unidad, "exportar");
-    EXPECT_EQ(sinDocumento.codigo, 2);
+    const prueba::ProgramOutput sinDocumento = transorbeta({"exportar"});
+    EXPECT_EQ(sinDocumento.code, 2);
     EXPECT_NE(sinDocumento.err.find("Uso: transorbeta exportar DOCUMENTO"), std::string::npos);
-    EXPECT_EQ(ejecutar(unidad, "exportar a.xml b.xml").codigo, 2);
-    const Salida version = ejecutar(unidad, "--version");
-    EXPECT_EQ(version.codigo, 0);
-    EXPECT_EQ(version.out, "TransTabuleoArdel V-1.6\n");
-    const Salida ayuda = ejecutar(unidad, "--help");
-    EXPECT_EQ(ayuda.codigo, 0);
+    EXPECT_EQ(transorbeta({"exportar", "a.xml", "b.xml"}).code, 2);
+    const prueba::ProgramOutput version = transorbeta({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "TransTabuleoArdel V-" TOA_VERSION "\n");
+    const prueba::ProgramOutput ayuda = transorbeta({"--help"});
+    EXPECT_EQ(ayuda.code, 0);
     EXPECT_NE(ayuda.out.find("exportar"), std::string::npos);
 }
 

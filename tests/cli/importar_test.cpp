@@ -1,26 +1,21 @@
 // transorbeta importar, the real program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "../import/prueba.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
+#include "tests/support/archivos.h"
+#include "tests/support/process.h"
+#include "tests/support/tablas.h"
+#include "tests/support/unidad_c.h"
 
 namespace toa::importar {
 namespace {
 
 namespace fs = std::filesystem;
 using prueba::tabla;
-
-struct Salida {
-    int codigo;
-    std::string out;
-    std::string err;
-};
 
 struct Importar : ::testing::Test {
     prueba::UnidadC unidad;
@@ -43,23 +38,14 @@ struct Importar : ::testing::Test {
                                                    {{"PROF", "CD"}, {"DIA", 2.0}, {"HORA", 3.0}}}));
     }
 
-    Salida importar(const std::string& argumento) const {
-        const fs::path out = unidad.raiz() / "out.txt";
-        const fs::path err = unidad.raiz() / "err.txt";
-        const std::string orden = "'" + programa.string() + "' importar '" + argumento + "' >'" +
-                                  out.string() + "' 2>'" + err.string() + "'";
-        const int estado = std::system(orden.c_str());
-        Salida salida{WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, prueba::leerArchivo(out),
-                      prueba::leerArchivo(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return salida;
+    prueba::ProgramOutput importar(const std::string& argumento) const {
+        return prueba::runProgram(programa, {"importar", argumento});
     }
 };
 
 TEST_F(Importar, EscribeElResultadoYLoResume) {
-    const Salida salida = importar(documento.string());
-    EXPECT_EQ(salida.codigo, 0);
+    const prueba::ProgramOutput salida = importar(documento.string());
+    EXPECT_EQ(salida.code, 0);
     EXPECT_EQ(salida.out, "Documento de resultado: " + resultado.string() +
                               "\nProfesores: 2\nSesiones: 2\nProceso finalizado\n");
     EXPECT_EQ(salida.err, "");
@@ -69,8 +55,8 @@ TEST_F(Importar, EscribeElResultadoYLoResume) {
 
 TEST_F(Importar, SinDocumentoNoHaceNada) {
     for (const fs::path& ausente : {unidad.raiz() / "otro.xml", unidad.xtemp()}) {
-        const Salida salida = importar(ausente.string());
-        EXPECT_EQ(salida.codigo, 1) << ausente;
+        const prueba::ProgramOutput salida = importar(ausente.string());
+        EXPECT_EQ(salida.code, 1) << ausente;
         EXPECT_EQ(salida.out, "") << ausente;
         EXPECT_EQ(salida.err, "No existe archivo\n") << ausente;
     }
@@ -79,8 +65,8 @@ TEST_F(Importar, SinDocumentoNoHaceNada) {
 
 TEST_F(Importar, UnFalloSaleConSuMensaje) {
     fs::remove(unidad.xtemp() / "SOLUC.DBF");
-    const Salida salida = importar(documento.string());
-    EXPECT_EQ(salida.codigo, 1);
+    const prueba::ProgramOutput salida = importar(documento.string());
+    EXPECT_EQ(salida.code, 1);
     EXPECT_EQ(salida.out, "");
     EXPECT_NE(salida.err.find("SOLUC"), std::string::npos) << salida.err;
     EXPECT_FALSE(fs::exists(resultado));

@@ -1,16 +1,18 @@
 // Elements written straight into a saved document must give the bytes the same elements give
 // when appended to the tree and saved: the import's result block depends on it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "exchange/xml_document.h"
+#include "tests/support/scratch.h"
 
 namespace toa::xml {
 namespace {
@@ -168,28 +170,44 @@ TEST(EscrituraDirecta, RechazaLoQueUnDocumentoNoPuedeLlevar) {
     }
 }
 
-// A failure halfway leaves an earlier file whole, and no temporary file beside it.
+// A failure halfway, a text the document cannot carry or memory running out, leaves an earlier
+// file whole, and no temporary file beside it; memory running out is said so, never
+// std::bad_alloc.
 TEST(EscrituraDirecta, UnFalloAMitadNoTocaElArchivo) {
-    const fs::path carpeta =
-        fs::temp_directory_path() / ("toa-escritura-directa-" + std::to_string(getpid()));
-    fs::remove_all(carpeta);
-    fs::create_directories(carpeta);
+    const prueba::TemporaryFolder temporal("escritura-directa");
+    const fs::path& carpeta = temporal.path();
     const fs::path archivo = carpeta / "resultado.xml";
     std::ofstream(archivo, std::ios::binary) << "anterior";
 
-    Document doc;
-    doc.load(Source::memory("<S><SALIDAS/></S>", "s.xml"));
-    EXPECT_THROW(doc.saveAppending(archivo, doc.selectNodes("/S/SALIDAS").at(0),
-                                   [](ElementWriter& escritor) {
-                                       for (int i = 0; i < 100000; ++i) {
-                                           escritor.leaf("salida", "dato", "X", "relleno");
-                                       }
-                                       escritor.leaf("salida", "dato", "X", "\x02");
-                                   }),
-                 XmlError);
-    EXPECT_EQ(readBytes(archivo), "anterior");
-    EXPECT_EQ(std::distance(fs::directory_iterator(carpeta), fs::directory_iterator()), 1);
-    fs::remove_all(carpeta);
+    struct Fallo {
+        std::function<void(ElementWriter&)> ultimo;
+        std::string mensaje;  // its beginning
+    };
+    const Fallo fallos[] = {
+        {[](ElementWriter& escritor) { escritor.leaf("salida", "dato", "X", "\x02"); },
+         "El texto de «salida»"},
+        {[](ElementWriter&) { throw std::bad_alloc(); },
+         "No hay memoria suficiente para guardar el documento XML " + archivo.string()},
+    };
+    for (const Fallo& fallo : fallos) {
+        SCOPED_TRACE(fallo.mensaje);
+        Document doc;
+        doc.load(Source::memory("<S><SALIDAS/></S>", "s.xml"));
+        try {
+            doc.saveAppending(archivo, doc.selectNodes("/S/SALIDAS").at(0),
+                              [&](ElementWriter& escritor) {
+                                  for (int i = 0; i < 100000; ++i) {
+                                      escritor.leaf("salida", "dato", "X", "relleno");
+                                  }
+                                  fallo.ultimo(escritor);
+                              });
+            ADD_FAILURE() << "no XmlError";
+        } catch (const XmlError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(fallo.mensaje, 0), 0u) << error.what();
+        }
+        EXPECT_EQ(readBytes(archivo), "anterior");
+        EXPECT_EQ(std::distance(fs::directory_iterator(carpeta), fs::directory_iterator()), 1);
+    }
 }
 
 }  // namespace
@@ -201,9 +219,8 @@ namespace {
 // What a reader of the first SALIDAS would drop anyway is never held; the rest is as load()
 // reads it, and a fault inside the dropped part still refuses the document.
 TEST(CargaSinContenido, SoloElPrimerSalidasBajoLaRaizQuedaVacio) {
-    const fs::path carpeta =
-        fs::temp_directory_path() / ("toa-carga-sin-contenido-" + std::to_string(getpid()));
-    fs::create_directories(carpeta);
+    const prueba::TemporaryFolder temporal("carga-sin-contenido");
+    const fs::path& carpeta = temporal.path();
     struct CasoCarga {
         const char* documento;
         const char* esperado;  // loaded dropping SALIDAS, saved
@@ -232,7 +249,6 @@ TEST(CargaSinContenido, SoloElPrimerSalidasBajoLaRaizQuedaVacio) {
     Document doc;
     EXPECT_THROW(doc.load(roto, {.mode = ParseOptions::DroppingChild, .element = "SALIDAS"}),
                  XmlError);
-    fs::remove_all(carpeta);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "exchange/exchange_document.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch.h"
 
 namespace toa::exchange {
 namespace {
@@ -129,8 +130,8 @@ TEST(ExchangeIntervals, ReadByDatoExactlyInAnyOrderTheLaterWinning) {
 }
 
 TEST(ExchangeLoad, ADocumentThatDoesNotParseOrIsNoExchangeDocumentIsRefusedByName) {
-    const fs::path path =
-        fs::temp_directory_path() / ("toa-exchange-" + std::to_string(getpid()) + "-roto.xml");
+    const prueba::TemporaryFolder folder("exchange");
+    const fs::path path = folder.path() / "roto.xml";
     std::ofstream(path) << "<SERVICIO>\n  <SALIDAS>\n</SERVICIO>\n";
     try {
         loadExchangeDocument(path);
@@ -143,7 +144,6 @@ TEST(ExchangeLoad, ADocumentThatDoesNotParseOrIsNoExchangeDocumentIsRefusedByNam
                   0u)
             << error.what();
     }
-    fs::remove(path);
 
     // Well formed, but without /SERVICIO/SALIDAS: no exchange document.
     const fs::path sinSalidas =
@@ -162,8 +162,8 @@ TEST(ExchangeLoad, ADocumentThatDoesNotParseOrIsNoExchangeDocumentIsRefusedByNam
 // The export's load drops the blanks that lay the document out, and nothing an item says: every
 // list and interval reads as a full load reads it, blanks inside an item's markup included.
 TEST(ExchangeLoad, TheExportsLoadReadsEveryItemAsAFullLoad) {
-    const fs::path path =
-        fs::temp_directory_path() / ("toa-exchange-" + std::to_string(getpid()) + "-lectura.xml");
+    const prueba::TemporaryFolder folder("exchange");
+    const fs::path path = folder.path() / "lectura.xml";
     const std::string mixed = R"(<SERVICIO>
   <SALIDAS>
     <listasal seq="AULAS">
@@ -198,7 +198,6 @@ TEST(ExchangeLoad, TheExportsLoadReadsEveryItemAsAFullLoad) {
     }
     EXPECT_EQ(itemsOf(selectEntries(loadExchangeDocument(path), kAulas)),
               (std::vector<Items>{{"", "x y", "a    b", "z w"}}));
-    fs::remove(path);
 }
 
 }  // namespace

@@ -1,15 +1,24 @@
 #include "exchange/xml_document.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#ifdef __linux__
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#endif
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/archivos.h"
+#include "tests/support/scratch.h"
 
 namespace toa::xml {
 namespace {
@@ -27,22 +36,14 @@ std::string readBytes(const fs::path& path) {
 // A folder of its own for each test, removed afterwards.
 class TempDir {
   public:
-    TempDir() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("toa-xml-" + std::to_string(getpid()) + "-" + test->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
+    const fs::path& path() const { return folder_.path(); }
     fs::path write(const std::string& name, std::string_view bytes) const {
-        std::ofstream(path_ / name, std::ios::binary).write(bytes.data(), bytes.size());
-        return path_ / name;
+        prueba::escribirArchivo(path() / name, bytes);
+        return path() / name;
     }
 
   private:
-    fs::path path_;
+    prueba::TemporaryFolder folder_{"xml"};
 };
 
 // What the message of the XmlError raised by `action` says; a failure when none is raised.
@@ -104,6 +105,19 @@ TEST(XmlEncodings, EachLoadsAndSavesBackInItsOwnEncoding) {
          "Pe\xF1"
          "alara \x80 &#19968;",
          "nota=\"\x80 &#19968;\""},
+        {"iso-8859-15.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>",
+         "Pe\xF1"
+         "alara \xA4 &#19968;",
+         "nota=\"\xA4 &#19968;\""},
+        {"us-ascii.xml", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>",
+         "Pe&#241;alara &#8364; &#19968;", "nota=\"&#8364; &#19968;\""},
+        // Without a byte order mark the declaration says UTF-16, saved with one.
+        {"utf16le-sin-bom.xml", "\xFF\xFE<\0?\0x\0m\0l\0"sv,
+         "P\0e\0\xF1\0a\0l\0a\0r\0a\0 \0\xAC\x20 \0\x00\x4E"sv,
+         "n\0o\0t\0a\0=\0\"\0\xAC\x20 \0\x00\x4E\"\0"sv},
+        {"utf16be-sin-bom.xml", "\xFF\xFE<\0?\0x\0m\0l\0"sv,
+         "P\0e\0\xF1\0a\0l\0a\0r\0a\0 \0\xAC\x20 \0\x00\x4E"sv,
+         "n\0o\0t\0a\0=\0\"\0\xAC\x20 \0\x00\x4E\"\0"sv},
     };
     for (const EncodingCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -131,33 +145,167 @@ TEST(XmlEncodings, NewDocumentSavesAsUtf8) {
 
 // ---- untrusted input ----
 
-TEST(XmlRefusals, DocumentsWithEntitiesOrOutsideDtdAreRefused) {
+constexpr std::string_view kTexto = "Lengua Castellana y Literatura ñ €";
+
+std::string repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Declared `encoding`, holding kTexto as `texto` writes it in that encoding.
+std::string declaring(std::string_view encoding, std::string_view texto) {
+    return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?><S>" +
+           std::string(texto) + "</S>";
+}
+
+// ASCII text as UTF-16, after a byte order mark when `bom`.
+std::string utf16(std::string_view ascii, bool littleEndian, bool bom) {
+    std::string bytes = bom ? (littleEndian ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char c : ascii) {
+        bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return bytes;
+}
+
+// An element S with `count` attributes or namespace declarations made by `one`, holding kTexto.
+template <class One>
+std::string withAttributes(int count, One one) {
+    std::string tag = "<S";
+    for (int i = 0; i < count; ++i) tag += " " + one(std::to_string(i));
+    return tag + ">" + std::string(kTexto) + "</S>";
+}
+
+// 256 KB of attribute defaults for the element every item is: each default would be added to,
+// and checked against the others of, each of the 2,000 items.
+std::string attributeDefaults() {
+    std::string declarations;
+    for (int i = 0; declarations.size() < 200 * 1024; ++i) {
+        declarations += "<!ATTLIST salida a" + std::to_string(i) + " CDATA \"\">";
+    }
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE SERVICIO [" + declarations +
+           "]>\n<SERVICIO><SALIDAS><listasal seq=\"PROFESORES\">" +
+           repeated(
+               "<listasal><salida>1</salida><salida>2</salida><salida>3</salida>"
+               "<salida>4</salida></listasal>",
+               500) +
+           "</listasal></SALIDAS></SERVICIO>";
+}
+
+// Hostile documents are refused as soon as the parser meets what is refused, naming the
+// document, the line and what; the encodings an administration system writes in pass. Each is
+// read from memory and from a file, alike. Without the checks some would take minutes: the
+// test's TIMEOUT stands for the time bound.
+TEST(XmlRefusals, EachHostileDocumentIsRefusedNamingWhatAndTheAcceptedEncodingsPass) {
     struct Case {
         const char* what;
         std::string document;
-        const char* expected;
+        // A fragment of the refusal; none for a document that passes and holds kTexto in S.
+        const char* refusal;
     };
+    const auto attribute = [](const std::string& i) { return "a" + i + "=\"\""; };
+    const auto ns = [](const std::string& i) { return "xmlns:p" + i + "=\"urn:" + i + "\""; };
+    const std::string latin1 = "Lengua Castellana y Literatura \xF1 &#8364;";
+    const std::string latin9 = "Lengua Castellana y Literatura \xF1 \xA4";
+    const std::string cp1252 = "Lengua Castellana y Literatura \xF1 \x80";
+    const std::string ascii = "Lengua Castellana y Literatura &#241; &#8364;";
+    const std::string utf16Document = declaring("UTF-16", ascii);
+    const std::string ebcdic =  // <?xml version="1.0" encoding="IBM037"?><S/> in IBM037
+        "\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0\x7F\x40\x85\x95"
+        "\x83\x96\x84\x89\x95\x87\x7E\x7F\xC9\xC2\xD4\xF0\xF3\xF7\x7F\x6F\x6E\x4C\xE2\x61\x6E";
+    std::string distinctNames;
+    for (int i = 0; i < 120000; ++i) distinctNames += "<n" + std::to_string(i) + "/>";
+    std::string ucs4;  // <S/> in UCS-4, big-endian, without a declaration
+    for (const char c : std::string_view("<S/>")) ucs4 += std::string(3, '\0') + c;
+
     const Case cases[] = {
+        // Whatever a DOCTYPE declares, or an outside DTD.
         {"internal entity", "<!DOCTYPE S [<!ENTITY e \"x\">]><S>&e;</S>", "declara la entidad «e»"},
         {"declared but unused", "<!DOCTYPE S [\n<!ENTITY e \"x\">]><S/>", "(línea 2, columna"},
         {"parameter entity", "<!DOCTYPE S [<!ENTITY % p \"\">]><S/>", "declara la entidad «p»"},
         {"unparsed entity",
-         "<!DOCTYPE S [<!NOTATION n SYSTEM \"n\"><!ENTITY u SYSTEM \"u\" NDATA n>]><S/>",
+         "<!DOCTYPE S [<!ENTITY u SYSTEM \"u\" NDATA n><!NOTATION n SYSTEM \"n\">]><S/>",
          "declara la entidad «u»"},
+        {"notation", "<!DOCTYPE S [<!NOTATION n SYSTEM \"n\">]><S/>", "declara la notación «n»"},
+        {"element", "<!DOCTYPE S [<!ELEMENT S (#PCDATA)>]><S/>", "declara el elemento «S»"},
+        {"attribute list", "<!DOCTYPE S [<!ATTLIST S a CDATA #IMPLIED>]><S/>",
+         "declara el atributo «a» de «S»"},
+        {"256 KB of attribute defaults", attributeDefaults(),
+         "declara el atributo «a0» de «salida» (línea 2, columna"},
         {"system DTD", "<!DOCTYPE S SYSTEM \"s.dtd\"><S/>", "hace referencia a una DTD externa"},
         {"public DTD", "<!DOCTYPE S PUBLIC \"-//x//y\" \"s.dtd\"><S/>", "DTD externa"},
         {"undeclared parameter entity", "<!DOCTYPE S [%p;]><S/>", "PEReference: %p; not found"},
         {"undeclared entity", "<S>&e;</S>", "Entity 'e' not defined"},
+        // A DOCTYPE that only names the document element declares nothing.
+        {"bare DOCTYPE", "<!DOCTYPE S>\n<S>" + std::string(kTexto) + "</S>", nullptr},
+
+        // Past the limits.
+        {"256 attributes", withAttributes(256, attribute), nullptr},
+        {"257 attributes", withAttributes(257, attribute),
+         "tiene un elemento con más de 256 atributos (línea 1, columna"},
+        {"80,000 attributes", withAttributes(80000, attribute), "más de 256 atributos"},
+        {"80,000 namespace declarations", withAttributes(80000, ns),
+         "declara más de 256 espacios de nombres a la vez"},
+        {"ten namespaces in each of 30 nested elements",
+         repeated(withAttributes(10, ns).substr(0, withAttributes(10, ns).find('>') + 1), 30),
+         "declara más de 256 espacios de nombres a la vez"},
+        {"120,000 distinct names", "<S>" + distinctNames + "</S>",
+         "usa más de 100000 nombres distintos (línea 1, columna"},
+        {"a text of 11 MB", "<S>" + std::string(11 << 20, 'N') + "</S>",
+         "tiene un texto de más de 10 MB (línea 1, columna"},
+
+        // Encodings: any other is refused, declared or found in the first bytes.
+        {"UTF-7", declaring("UTF-7", ascii), "declara la codificación UTF-7, que no se admite"},
+        {"KOI8-R", declaring("KOI8-R", ascii), "declara la codificación KOI8-R"},
+        {"Shift_JIS", declaring("Shift_JIS", "\x82\xA0"), "declara la codificación Shift_JIS"},
+        {"UTF-32", declaring("UTF-32", ascii), "declara la codificación UTF-32"},
+        {"EBCDIC", ebcdic, "declara la codificación IBM037"},
+        {"UCS-4 without declaration", ucs4, "está escrito en la codificación ISO-10646-UCS-4"},
+        {"an encoding libxml2 does not know", declaring("nada-99", ascii),
+         "declara la codificación nada-99, que no se admite"},
+
+        // The accepted encodings, under each name they go by.
+        {"UTF-8", declaring("UTF-8", kTexto), nullptr},
+        {"UTF-8 undeclared", "<S>" + std::string(kTexto) + "</S>", nullptr},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF<S>" + std::string(kTexto) + "</S>", nullptr},
+        {"UTF-16 little-endian", utf16(utf16Document, true, true), nullptr},
+        {"UTF-16 big-endian", utf16(utf16Document, false, true), nullptr},
+        {"UTF-16 without byte order mark", utf16(utf16Document, false, false), nullptr},
+        {"UTF-16LE", utf16(declaring("UTF-16LE", ascii), true, true), nullptr},
+        {"UTF-16BE", utf16(declaring("UTF-16BE", ascii), false, true), nullptr},
+        {"ISO-8859-1", declaring("ISO-8859-1", latin1), nullptr},
+        {"ISO_8859-1", declaring("ISO_8859-1", latin1), nullptr},
+        {"iso-ir-100", declaring("iso-ir-100", latin1), nullptr},
+        {"latin1", declaring("latin1", latin1), nullptr},
+        {"l1", declaring("l1", latin1), nullptr},
+        {"IBM819", declaring("IBM819", latin1), nullptr},
+        {"CP819", declaring("CP819", latin1), nullptr},
+        {"csISOLatin1", declaring("csISOLatin1", latin1), nullptr},
+        {"ISO-8859-15", declaring("ISO-8859-15", latin9), nullptr},
+        {"ISO_8859-15", declaring("ISO_8859-15", latin9), nullptr},
+        {"Latin-9", declaring("Latin-9", latin9), nullptr},
+        {"windows-1252", declaring("windows-1252", cp1252), nullptr},
+        {"cp1252", declaring("cp1252", cp1252), nullptr},
+        {"US-ASCII", declaring("US-ASCII", ascii), nullptr},
+        {"ASCII", declaring("ascii", ascii), nullptr},
     };
+    TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Document doc = parsed("<antes/>");
-        const std::string message =
-            errorOf([&] { doc.load(Source::memory(c.document, "prueba.xml")); });
-        EXPECT_NE(message.find("prueba.xml"), std::string::npos) << message;
-        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
-        // The refused document replaced nothing.
-        EXPECT_EQ(doc.documentElement().name(), "antes");
+        const fs::path file = dir.write("prueba.xml", c.document);
+        for (const Source& source : {Source::memory(c.document, "prueba.xml"), Source(file)}) {
+            Document doc = parsed("<antes/>");
+            if (c.refusal == nullptr) {
+                doc.load(source);
+                EXPECT_EQ(doc.documentElement().text(), kTexto);
+                continue;
+            }
+            const std::string message = errorOf([&] { doc.load(source); });
+            EXPECT_EQ(message.rfind("El documento XML " + source.name() + " ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+            // The refused document replaced nothing.
+            EXPECT_EQ(doc.documentElement().name(), "antes");
+        }
     }
 }
 
@@ -219,8 +367,6 @@ TEST(XmlMalformed, MessageNamesSourceLineColumnAndParserText) {
          "(línea 2, columna", "not proper UTF-8"},
         // libxml2 alone would accept it; a namespace error is an error all the same.
         {"undeclared prefix", "<S>\n  <x:a/></S>", "(línea 2, columna", "Namespace prefix x"},
-        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"nada-99\"?><S/>",
-         "(línea 1, columna", "nada-99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,13 +382,45 @@ TEST(XmlMalformed, MessageNamesSourceLineColumnAndParserText) {
     }
 }
 
-TEST(XmlMalformed, MissingFileOrFolderIsNamed) {
+TEST(XmlMalformed, MissingFileIsNamed) {
+    Document doc;
+    const fs::path missing("/no/existe/centro.xml");
+    EXPECT_EQ(errorOf([&] { doc.load(missing); }),
+              "No se puede abrir el documento XML " + missing.string());
+}
+
+// Anything but a regular file is refused before it is read: a pipe nobody writes to would hold
+// the run for ever, /dev/zero would feed it without end.
+TEST(XmlRefusals, OnlyRegularFilesAreRead) {
     TempDir dir;
-    for (const fs::path& path : {fs::path("/no/existe/centro.xml"), dir.path()}) {
-        Document doc;
-        const std::string message = errorOf([&] { doc.load(path); });
-        EXPECT_EQ(message, "No se puede abrir el documento XML " + path.string());
+    std::vector<std::pair<fs::path, std::string>> cases = {{dir.path(), "una carpeta"}};
+#ifdef __linux__
+    // Linux only: a pipe, a link to a device, a socket.
+    const fs::path pipe = dir.path() / "tuberia.xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    cases.emplace_back(pipe, "una tubería");
+    const fs::path zero = dir.path() / "cero.xml";
+    fs::create_symlink("/dev/zero", zero);
+    cases.emplace_back(zero, "un dispositivo");
+    const fs::path socketPath = dir.path() / "socket.xml";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    cases.emplace_back(socketPath, "un socket");
+#endif
+    for (const auto& [path, kind] : cases) {
+        SCOPED_TRACE(path);
+        Document doc = parsed("<antes/>");
+        EXPECT_EQ(errorOf([&] { doc.load(path); }),
+                  "El documento XML " + path.string() + " no es un archivo normal sino " + kind +
+                      ": solo se leen documentos guardados en un archivo");
+        EXPECT_EQ(doc.documentElement().name(), "antes");
     }
+#ifdef __linux__
+    ::close(listener);
+#endif
 }
 
 // ---- parse options ----

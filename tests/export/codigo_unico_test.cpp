@@ -102,22 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Hundreds of clashes on one base, and codes of other bases in between, still get the first
 // free number.
+// `base` followed by the number `k`.
+std::string numerado(std::string base, int k) {
+    return base.append(std::to_string(k));
+}
+
 TEST(CodigoUnico, CientosDeChoquesDanElPrimerNumeroLibre) {
     ListaCodigos lista;
     CodigoUnico("HIST", 3, lista);
-    for (int k = 1; k <= 9; ++k)
-        ASSERT_EQ(CodigoUnico("HIST", 3, lista), "HIS" + std::to_string(k));
-    for (int k = 10; k <= 99; ++k)
-        ASSERT_EQ(CodigoUnico("HIST", 3, lista), "HI" + std::to_string(k));
+    for (int k = 1; k <= 9; ++k) ASSERT_EQ(CodigoUnico("HIST", 3, lista), numerado("HIS", k));
+    for (int k = 10; k <= 99; ++k) ASSERT_EQ(CodigoUnico("HIST", 3, lista), numerado("HI", k));
     EXPECT_EQ(CodigoUnico("H105", 3, lista), "H105");
     EXPECT_EQ(CodigoUnico("HIST", 3, lista), "H100");
     EXPECT_EQ(CodigoUnico("HUMA", 3, lista), "HUMA");
     EXPECT_EQ(CodigoUnico("HUMA", 3, lista), "HUM1");
-    for (int k = 101; k <= 104; ++k)
-        ASSERT_EQ(CodigoUnico("hist", 3, lista), "h" + std::to_string(k));
+    for (int k = 101; k <= 104; ++k) ASSERT_EQ(CodigoUnico("hist", 3, lista), numerado("h", k));
     EXPECT_EQ(CodigoUnico("HIST", 3, lista), "H106");
-    for (int k = 2; k <= 9; ++k)
-        ASSERT_EQ(CodigoUnico("HUMA", 3, lista), "HUM" + std::to_string(k));
+    for (int k = 2; k <= 9; ++k) ASSERT_EQ(CodigoUnico("HUMA", 3, lista), numerado("HUM", k));
     EXPECT_EQ(CodigoUnico("HUMA", 3, lista), "HU10");
 }
 

@@ -373,7 +373,8 @@ TEST(Tramos, NumeracionPorOrden) {
 TEST(Tramos, DihoDeDosCifras) {
     std::vector<Intervalo> lista12;
     for (int orden = 1; orden <= 12; ++orden) {
-        lista12.push_back(intervalo("I" + std::to_string(orden), std::to_string(orden)));
+        const std::string numero = std::to_string(orden);
+        lista12.push_back(intervalo("I" + numero, numero));
     }
     const Columna diho = columna(exportar(prueba::intervalos(lista12)).DIASHORAST, "DIHO");
     EXPECT_EQ(diho[11 * 7], "112");

@@ -4,16 +4,16 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "export/export_run.h"
 #include "import/import_run.h"
 #include "platform/paths.h"
-#include "prueba.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
+#include "tests/import/prueba.h"
+#include "tests/support/process.h"
 
 namespace toa::importar {
 namespace {
@@ -37,11 +37,11 @@ std::string legible(const fs::path& archivo) {
 
 // The timetable of the example school as a timetabling program writes it, into `carpeta`.
 void ponerSolucDelEjemplo(const fs::path& carpeta) {
-    const std::string orden = std::string(TOA_PYTHON) + " '" +
-                              (kFuente / "examples" / "make_soluc.py").string() + "' '" +
-                              (kFuente / "examples" / "soluc.csv").string() + "' '" +
-                              (carpeta / "SOLUC.DBF").string() + "'";
-    ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
+    const toa::prueba::ProgramOutput soluc =
+        toa::prueba::runProgram(TOA_PYTHON, {(kFuente / "examples" / "make_soluc.py").string(),
+                                             (kFuente / "examples" / "soluc.csv").string(),
+                                             (carpeta / "SOLUC.DBF").string()});
+    ASSERT_EQ(soluc.code, 0) << soluc.err;
 }
 
 TEST(IdaYVuelta, CentroDeEjemplo) {

@@ -1,12 +1,10 @@
 #include "import/import_run.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,10 +13,10 @@
 
 #include "platform/error.h"
 #include "platform/paths.h"
-#include "prueba.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
-#include "tables/table_component.h"
+#include "tests/import/prueba.h"
+#include "tests/support/otro_programa.h"
 
 namespace toa::importar {
 namespace {
@@ -260,36 +258,6 @@ TEST_F(Importacion, EscribeElResultadoJuntoAlDocumentoSinTocarlo) {
     EXPECT_TRUE(prueba::tablasLibres());
 }
 
-// A process that holds SOLUC open, as the timetabling program does while it works on it.
-class OtroPrograma {
-  public:
-    OtroPrograma() {
-        int tubo[2];
-        if (::pipe(tubo) != 0) throw std::runtime_error("pipe");
-        hijo_ = ::fork();
-        if (hijo_ == 0) {
-            ::close(tubo[0]);
-            tables::TableComponent soluc(tablesFolder(), "SOLUC");
-            soluc.open();
-            (void)!::write(tubo[1], "x", 1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(tubo[1]);
-        char listo = 0;
-        const bool abierta = ::read(tubo[0], &listo, 1) == 1;
-        ::close(tubo[0]);
-        if (!abierta) throw std::runtime_error("el otro programa no pudo abrir SOLUC");
-    }
-    ~OtroPrograma() {
-        ::kill(hijo_, SIGKILL);
-        ::waitpid(hijo_, nullptr, 0);
-    }
-
-  private:
-    pid_t hijo_ = -1;
-};
-
 struct CasoFallo {
     const char* nombre;
     std::function<void(Importacion&)> romper;
@@ -298,7 +266,7 @@ struct CasoFallo {
 };
 
 TEST_F(Importacion, UnFalloNoDejaResultadoYCierraLasTablas) {
-    std::optional<OtroPrograma> otro;
+    std::optional<toa::prueba::OtroPrograma> otro;
     const TableDef proftSinAbrev{
         "PROFT", {{"X_EMPLEADO", FieldKind::Text, 10}, {"F_TOMAPOS", FieldKind::Text, 10}}};
     const TableDef solucSinDia{"SOLUC",
@@ -327,7 +295,7 @@ TEST_F(Importacion, UnFalloNoDejaResultadoYCierraLasTablas) {
          [](Importacion& t) { t.poner(tables::Table(tables::AULAT)); },
          {"AULAT"}},
         {"tabla en uso por otro programa",
-         [&](Importacion&) { otro.emplace(); },
+         [&](Importacion&) { otro.emplace("SOLUC"); },
          [&](Importacion&) { otro.reset(); },
          {"SOLUC"}},
         {"PROFT sin ABREV",
@@ -377,6 +345,8 @@ TEST(NombreResultado, AnteponeResultadoOrbetaAlNombre) {
         {"/home/ana/horario 2024.xml", "/home/ana/ResultadoOrbetahorario 2024.xml"},
         {"C:\\datos/sub\\centro.xml", "C:\\datos/sub\\ResultadoOrbetacentro.xml"},
         {"/home/ana\\centro.xml", "/home/ana\\ResultadoOrbetacentro.xml"},
+        {"C:/datos/centro.xml", "C:/datos/ResultadoOrbetacentro.xml"},
+        {"C:\\datos\\sub/centro.xml", "C:\\datos\\sub/ResultadoOrbetacentro.xml"},
     };
     for (const auto& [archivo, esperado] : casos) {
         EXPECT_EQ(nombreResultado(archivo), esperado) << archivo;

@@ -9,36 +9,22 @@
 #include <sstream>
 
 #include "platform/error.h"
+#include "tests/support/scratch.h"
 
 namespace toa {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicFile : public ::testing::Test {
+class AtomicFile : public prueba::ScratchFolder {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("toa-atomic-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     std::size_t entries() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(root_), {}));
     }
-    fs::path dir_;
 };
 
 TEST_F(AtomicFile, CreatesAndReplaces) {
-    const auto target = dir_ / "T.DBF";
+    const auto target = root_ / "T.DBF";
     writeFileAtomically(target, [](std::ostream& out) { out << "old"; });
     writeFileAtomically(target, [](std::ostream& out) { out << "new content"; });
     EXPECT_EQ(read(target), "new content");
@@ -46,7 +32,7 @@ TEST_F(AtomicFile, CreatesAndReplaces) {
 }
 
 TEST_F(AtomicFile, AFailingWriterLeavesTheOldFileAndNoTemporary) {
-    const auto target = dir_ / "T.DBF";
+    const auto target = root_ / "T.DBF";
     writeFileAtomically(target, [](std::ostream& out) { out << "old"; });
     EXPECT_THROW(writeFileAtomically(target,
                                      [](std::ostream& out) {
@@ -59,46 +45,46 @@ TEST_F(AtomicFile, AFailingWriterLeavesTheOldFileAndNoTemporary) {
 }
 
 TEST_F(AtomicFile, FilesReplacedTogetherChangeNoneWhenOneFailsToWrite) {
-    writeFileAtomically(dir_ / "A.DBF", [](std::ostream& out) { out << "old A"; });
-    writeFileAtomically(dir_ / "B.DBF", [](std::ostream& out) { out << "old B"; });
+    writeFileAtomically(root_ / "A.DBF", [](std::ostream& out) { out << "old A"; });
+    writeFileAtomically(root_ / "B.DBF", [](std::ostream& out) { out << "old B"; });
     {
         AtomicReplacement both;
-        both.stage(dir_ / "A.DBF", [](std::ostream& out) { out << "new A"; });
-        EXPECT_THROW(both.stage(dir_ / "B.DBF",
+        both.stage(root_ / "A.DBF", [](std::ostream& out) { out << "new A"; });
+        EXPECT_THROW(both.stage(root_ / "B.DBF",
                                 [](std::ostream& out) {
                                     out << "half";
                                     throw Error("disco lleno");
                                 }),
                      Error);
     }
-    EXPECT_EQ(read(dir_ / "A.DBF"), "old A");
-    EXPECT_EQ(read(dir_ / "B.DBF"), "old B");
+    EXPECT_EQ(read(root_ / "A.DBF"), "old A");
+    EXPECT_EQ(read(root_ / "B.DBF"), "old B");
     EXPECT_EQ(entries(), 2u);
 
     AtomicReplacement both;
-    both.stage(dir_ / "A.DBF", [](std::ostream& out) { out << "new A"; });
-    both.stage(dir_ / "B.DBF", [](std::ostream& out) { out << "new B"; });
-    EXPECT_EQ(read(dir_ / "A.DBF"), "old A");  // nothing replaced before the commit
+    both.stage(root_ / "A.DBF", [](std::ostream& out) { out << "new A"; });
+    both.stage(root_ / "B.DBF", [](std::ostream& out) { out << "new B"; });
+    EXPECT_EQ(read(root_ / "A.DBF"), "old A");  // nothing replaced before the commit
     both.commit();
-    EXPECT_EQ(read(dir_ / "A.DBF"), "new A");
-    EXPECT_EQ(read(dir_ / "B.DBF"), "new B");
+    EXPECT_EQ(read(root_ / "A.DBF"), "new A");
+    EXPECT_EQ(read(root_ / "B.DBF"), "new B");
     EXPECT_EQ(entries(), 2u);
 }
 
 TEST_F(AtomicFile, TheNextWriteRemovesWhatAKilledOneLeftBehind) {
-    const auto target = dir_ / "T.DBF";
-    std::ofstream(dir_ / ".T.DBF.123.tmp") << "left by a killed run";
-    std::ofstream(dir_ / ".OTRA.DBF.123.tmp") << "another table's";
+    const auto target = root_ / "T.DBF";
+    std::ofstream(root_ / ".T.DBF.123.tmp") << "left by a killed run";
+    std::ofstream(root_ / ".OTRA.DBF.123.tmp") << "another table's";
     writeFileAtomically(target, [](std::ostream& out) { out << "new"; });
-    EXPECT_FALSE(fs::exists(dir_ / ".T.DBF.123.tmp"));
-    EXPECT_TRUE(fs::exists(dir_ / ".OTRA.DBF.123.tmp"));
+    EXPECT_FALSE(fs::exists(root_ / ".T.DBF.123.tmp"));
+    EXPECT_TRUE(fs::exists(root_ / ".OTRA.DBF.123.tmp"));
 }
 
 TEST_F(AtomicFile, AFolderThatCannotHoldTheFileIsAnErrorNamingIt) {
     // A plain file where the folder should be: refused even to root, unlike permissions.
-    writeFileAtomically(dir_ / "XTEMP", [](std::ostream& out) { out << "not a folder"; });
+    writeFileAtomically(root_ / "XTEMP", [](std::ostream& out) { out << "not a folder"; });
     try {
-        writeFileAtomically(dir_ / "XTEMP" / "T.DBF", [](std::ostream& out) { out << "x"; });
+        writeFileAtomically(root_ / "XTEMP" / "T.DBF", [](std::ostream& out) { out << "x"; });
         FAIL();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("T.DBF"), std::string::npos) << e.what();
@@ -109,9 +95,9 @@ TEST_F(AtomicFile, AFolderThatCannotHoldTheFileIsAnErrorNamingIt) {
 // A file that copies another's data gets its mode, and is never readable by more while it is
 // written; without a file to copy from, the umask rules.
 TEST_F(AtomicFile, TakesTheModeOfTheFileItCopiesAndNeverAWiderOne) {
-    const auto origen = dir_ / "centro.xml";
+    const auto origen = root_ / "centro.xml";
     writeFileAtomically(origen, [](std::ostream& out) { out << "<SERVICIO/>"; });
-    const auto target = dir_ / "ResultadoOrbetacentro.xml";
+    const auto target = root_ / "ResultadoOrbetacentro.xml";
     const auto modeOf = [](const fs::path& p) { return fs::status(p).permissions(); };
     const mode_t umaskBefore = ::umask(022);
     for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0604)}) {
@@ -123,7 +109,7 @@ TEST_F(AtomicFile, TakesTheModeOfTheFileItCopiesAndNeverAWiderOne) {
             target,
             [&](std::ostream& out) {
                 out << "new";
-                for (const auto& entry : fs::directory_iterator(dir_)) {
+                for (const auto& entry : fs::directory_iterator(root_)) {
                     if (entry.path().extension() == ".tmp") whileWritten = modeOf(entry.path());
                 }
             },
@@ -133,8 +119,8 @@ TEST_F(AtomicFile, TakesTheModeOfTheFileItCopiesAndNeverAWiderOne) {
         EXPECT_EQ(read(target), "new");
     }
     ::umask(077);
-    writeFileAtomically(dir_ / "T.DBF", [](std::ostream& out) { out << "table"; });
-    EXPECT_EQ(modeOf(dir_ / "T.DBF"), fs::perms(0600));
+    writeFileAtomically(root_ / "T.DBF", [](std::ostream& out) { out << "table"; });
+    EXPECT_EQ(modeOf(root_ / "T.DBF"), fs::perms(0600));
     ::umask(umaskBefore);
 }
 

@@ -2,22 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 
-#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/write_signals.h"
-#include "tests/platform/scratch.h"
+#include "tests/support/environment.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 namespace toa {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScopedVariable;
+using prueba::ScopedVariable;
 
 // A stand-in viewer that records its arguments, one a line, in `record`.
 std::string recordingViewer(const fs::path& record) {
@@ -25,7 +25,7 @@ std::string recordingViewer(const fs::path& record) {
            record.string() + ".part' '" + record.string() + "'\n";
 }
 
-class Help : public testing::ScratchFolder {
+class Help : public prueba::ScratchFolder {
   protected:
     void SetUp() override {
         ScratchFolder::SetUp();
@@ -106,9 +106,7 @@ TEST_F(Help, StartsTheViewerDetachedWithTheMappedFile) {
         if (c.takesContext) expected = {"-c", "3"};
         expected.push_back(helpFile_.string());
         EXPECT_EQ(recordedArguments(), expected);
-        // Nothing is left for this process to reap: no zombie.
-        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-        EXPECT_EQ(errno, ECHILD);
+        EXPECT_TRUE(prueba::noChildLeft()) << "the viewer is nobody's zombie";
     }
 }
 
@@ -131,7 +129,7 @@ TEST_F(Help, MissingFileOrViewerOrAFailedStartIsAnError) {
     write(bin_ / "xchm", "#!/nonexistent/sh\n");
     fs::permissions(bin_ / "xchm", fs::perms::owner_all);
     expectError("No se pudo iniciar el visor de ayuda " + (bin_ / "xchm").string() + ": no existe");
-    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_TRUE(prueba::noChildLeft());
 }
 
 // The file is there and a viewer starts, but it gives up at once (the desktop's opener with no
@@ -151,7 +149,7 @@ TEST_F(Help, AViewerThatGivesUpIsReported) {
         fs::permissions(bin_ / "xdg-open", fs::perms::owner_all);
         expectError("No se pudo mostrar la ayuda \\TBHELP\\ARDEL.chm: el visor " +
                     (bin_ / "xdg-open").string() + " " + c.says);
-        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_TRUE(prueba::noChildLeft());
     }
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "tests/platform/scratch.h"
+#include "tests/support/scratch.h"
 
 namespace toa {
 namespace {
@@ -17,7 +17,7 @@ struct IniCase {
     std::string after;
 };
 
-class IniFile : public testing::ScratchFolder {
+class IniFile : public prueba::ScratchFolder {
   protected:
     fs::path file() const { return root_ / "Tabuleo.ini"; }
     void expectRefused(const fs::path& target, const char* value = "1") {

@@ -5,15 +5,16 @@
 #include <unistd.h>
 
 #include "platform/error.h"
-#include "tests/platform/scratch.h"
+#include "tests/support/environment.h"
+#include "tests/support/scratch.h"
 
 namespace toa {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScopedVariable;
+using prueba::ScopedVariable;
 
-class WinePrefix : public testing::ScratchFolder {
+class WinePrefix : public prueba::ScratchFolder {
   protected:
     void SetUp() override {
         ScratchFolder::SetUp();

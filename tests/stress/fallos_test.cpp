@@ -2,19 +2,17 @@
 // what failed, without crashing, without losing a file, and the next run works.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
 #include <optional>
 
-#include "../import/prueba.h"
-#include "entorno.h"
 #include "exchange/exchange_document.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
 #include "platform/error.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
+#include "tests/stress/entorno.h"
 
 namespace toa::stress {
 namespace {
@@ -56,7 +54,7 @@ class Fallos : public ::testing::Test {
                   bytesDe(exportar::buildExportTables(centro_).ASIGT));
     }
 
-    importar::prueba::UnidadC unidad_;
+    prueba::UnidadC unidad_;
     xml::Document centro_;
     Archivos viejas_;
 };
@@ -65,50 +63,69 @@ struct CarpetaSinEscritura {
     const char* nombre;
     // Runs in the child before the export; returns false when the machine does not allow it.
     bool (*preparar)(const fs::path& xtemp);
+    const char* sinPreparar;  // why the case cannot run where `preparar` fails
+    friend void PrintTo(const CarpetaSinEscritura& c, std::ostream* os) { *os << c.nombre; }
 };
 
 bool montadaSoloLectura(const fs::path& xtemp) {
-    return montajePropio() && montarSoloLectura(xtemp);
+    return ownMountNamespace() && mountReadOnly(xtemp);
 }
+
+// rwxr-xr-x, and the same without writing.
+constexpr fs::perms kAbierta = fs::perms::owner_all | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read |
+                               fs::perms::others_exec;
+constexpr fs::perms kSinEscritura = kAbierta & ~fs::perms::owner_write;
 
 // Root ignores permissions: the child then gives itself up to an ordinary user first, who must
 // still reach C:\XTEMP through the drive's own folders (and only those are opened up).
 bool sinPermiso(const fs::path& xtemp) {
     const fs::path driveC = xtemp.parent_path();
-    if (::chmod(driveC.parent_path().c_str(), 0755) != 0 || ::chmod(driveC.c_str(), 0755) != 0 ||
-        ::chmod(xtemp.c_str(), 0555) != 0)
-        return false;
-    return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+    std::error_code fallo;
+    fs::permissions(driveC.parent_path(), kAbierta, fallo);
+    if (!fallo) fs::permissions(driveC, kAbierta, fallo);
+    if (!fallo) fs::permissions(xtemp, kSinEscritura, fallo);
+    return !fallo && becomeOrdinaryUser();
 }
 
-TEST_F(Fallos, CarpetaDeTablasSinEscritura) {
-    for (const CarpetaSinEscritura& caso : {CarpetaSinEscritura{"solo lectura", montadaSoloLectura},
-                                            CarpetaSinEscritura{"sin permiso", sinPermiso}}) {
-        const fs::path xtemp = unidad_.xtemp();
-        const Final final = enHijo([&] {
-            if (!caso.preparar(xtemp)) return std::string(kSinMontaje);
-            return exportarYComparar(ejemplo(), xtemp);
-        });
-        ::chmod(xtemp.c_str(), 0755);
-        if (final.informe == kSinMontaje) {
-            std::cout << "[ OMITIDO  ] " << caso.nombre << ": esta máquina no lo permite\n";
-            continue;
-        }
-        EXPECT_EQ(final.codigo, 0) << caso.nombre << ": " << final.informe;
-        EXPECT_NE(final.informe.find("No se pudo escribir el archivo " +
-                                     (xtemp / "ASIGNOMT.DBF").string()),
-                  std::string::npos)
-            << caso.nombre << ": " << final.informe;
-        EXPECT_NE(final.informe.find("|intactas"), std::string::npos) << caso.nombre;
-        EXPECT_EQ(contenido(xtemp), viejas_) << caso.nombre;
-    }
+class FallosSinEscritura : public Fallos,
+                           public ::testing::WithParamInterface<CarpetaSinEscritura> {};
+
+TEST_P(FallosSinEscritura, CarpetaDeTablasSinEscritura) {
+    const CarpetaSinEscritura& caso = GetParam();
+    const fs::path xtemp = unidad_.xtemp();
+    // On the drive, where the ordinary user can read it wherever the sources are.
+    const fs::path documento = unidad_.raiz() / "centro.xml";
+    fs::copy_file(ejemplo(), documento);
+    const ChildEnd final = runInChild([&] {
+        if (!caso.preparar(xtemp)) return std::string(kSinMontaje);
+        return exportarYComparar(documento, xtemp);
+    });
+    fs::permissions(xtemp, kAbierta);
+    if (final.report == kSinMontaje) GTEST_SKIP() << caso.sinPreparar;
+    EXPECT_EQ(final.code, 0) << final.report;
+    EXPECT_NE(
+        final.report.find("No se pudo escribir el archivo " + (xtemp / "ASIGNOMT.DBF").string()),
+        std::string::npos)
+        << final.report;
+    EXPECT_NE(final.report.find("|intactas"), std::string::npos);
+    EXPECT_EQ(contenido(xtemp), viejas_);
     siguienteFunciona();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FallosSinEscritura,
+    ::testing::Values(CarpetaSinEscritura{"solo lectura", montadaSoloLectura,
+                                          "esta máquina no deja montar la carpeta de solo "
+                                          "lectura en un espacio de montaje propio"},
+                      CarpetaSinEscritura{"sin permiso", sinPermiso,
+                                          "no se pudo quitar el permiso de escritura ni "
+                                          "pasar a un usuario corriente"}));
 
 TEST_F(Fallos, UnArchivoDondeVaLaCarpetaDeTablas) {
     const fs::path xtemp = unidad_.xtemp();
     fs::rename(xtemp, xtemp.parent_path() / "guardada");
-    importar::prueba::escribirArchivo(xtemp, "no soy una carpeta");
+    prueba::escribirArchivo(xtemp, "no soy una carpeta");
     try {
         exportar::runExport(ejemplo().string());
         FAIL() << "la exportación siguió sin carpeta de tablas";
@@ -116,7 +133,7 @@ TEST_F(Fallos, UnArchivoDondeVaLaCarpetaDeTablas) {
         EXPECT_EQ(std::string(error.what()),
                   "No existe la carpeta C:\\XTEMP (" + xtemp.string() + ")");
     }
-    EXPECT_EQ(importar::prueba::leerArchivo(xtemp), "no soy una carpeta");
+    EXPECT_EQ(prueba::leerArchivo(xtemp), "no soy una carpeta");
     fs::remove(xtemp);
     fs::rename(xtemp.parent_path() / "guardada", xtemp);
     siguienteFunciona();
@@ -144,8 +161,8 @@ TEST_F(Fallos, TablaEnUsoPorOtroPrograma) {
 TEST_F(Fallos, DiscoLlenoBajoLasTablas) {
     const fs::path xtemp = unidad_.xtemp();
     const fs::path relleno = xtemp / "relleno.bin";
-    const Final final = enHijo([&] {
-        if (!montajePropio() || !montarTmpfs(xtemp, 24 * 4096)) return std::string(kSinMontaje);
+    const ChildEnd final = runInChild([&] {
+        if (!ownMountNamespace() || !mountTmpfs(xtemp, 24 * 4096)) return std::string(kSinMontaje);
         exportar::writeExportTables(xtemp, exportar::buildExportTables(vacio()));
         // Eight pages left, and the school's tables need nine beside the old ones.
         prueba::escribirArchivo(relleno, std::string(8 * 4096, 'x'));
@@ -159,15 +176,15 @@ TEST_F(Fallos, DiscoLlenoBajoLasTablas) {
         exportar::runExport(ejemplo().string());
         return informe + "|siguiente bien";
     });
-    if (final.informe == kSinMontaje) GTEST_SKIP() << "esta máquina no deja montar un tmpfs";
-    EXPECT_EQ(final.codigo, 0) << final.informe;
-    EXPECT_NE(final.informe.find("No se pudo escribir el archivo " + xtemp.string()),
+    if (final.report == kSinMontaje) GTEST_SKIP() << "esta máquina no deja montar un tmpfs";
+    EXPECT_EQ(final.code, 0) << final.report;
+    EXPECT_NE(final.report.find("No se pudo escribir el archivo " + xtemp.string()),
               std::string::npos)
-        << final.informe;
+        << final.report;
     // A full disk replaces no table: the old ones all stay, nothing half-written is left.
-    EXPECT_NE(final.informe.find("|intactas"), std::string::npos) << final.informe;
-    EXPECT_EQ(final.informe.find("sobra"), std::string::npos) << final.informe;
-    EXPECT_NE(final.informe.find("|siguiente bien"), std::string::npos) << final.informe;
+    EXPECT_NE(final.report.find("|intactas"), std::string::npos) << final.report;
+    EXPECT_EQ(final.report.find("sobra"), std::string::npos) << final.report;
+    EXPECT_NE(final.report.find("|siguiente bien"), std::string::npos) << final.report;
 }
 
 // ---- The import: the timetable and the result document ----
@@ -197,7 +214,7 @@ class FallosImportacion : public ::testing::Test {
         EXPECT_EQ(contenido(datos()), resultadoBueno_) << caso;
     }
 
-    importar::prueba::UnidadC unidad_;
+    prueba::UnidadC unidad_;
     Archivos resultadoBueno_;
 };
 
@@ -245,7 +262,7 @@ TEST_F(FallosImportacion, SolucQueNoSirve) {
         fs::remove(solucDbf);
         if (caso.soluc) tables::replaceTable(unidad_.xtemp(), *caso.soluc);
         importarFalla(caso.mensaje, caso.nombre);
-        EXPECT_TRUE(importar::prueba::tablasLibres()) << caso.nombre;
+        EXPECT_TRUE(prueba::tablasLibres()) << caso.nombre;
         tables::replaceTable(unidad_.xtemp(), solucEjemplo());
         importar();
         EXPECT_EQ(contenido(datos()), resultadoBueno_) << caso.nombre << ": la siguiente";
@@ -284,7 +301,7 @@ TEST_F(FallosImportacion, SolucDanada) {
     };
     const fs::path archivo = unidad_.xtemp() / "SOLUC.DBF";
     for (const auto& caso : casos) {
-        importar::prueba::escribirArchivo(archivo, caso.bytes);
+        prueba::escribirArchivo(archivo, caso.bytes);
         try {
             importar();
             ADD_FAILURE() << caso.nombre << ": la importación no falló";
@@ -295,7 +312,7 @@ TEST_F(FallosImportacion, SolucDanada) {
             EXPECT_NE(mensaje.find("no es una tabla dBase válida"), std::string::npos) << mensaje;
         }
         EXPECT_EQ(contenido(datos()), resultadoBueno_) << caso.nombre;
-        importar::prueba::escribirArchivo(archivo, sana);
+        prueba::escribirArchivo(archivo, sana);
         importar();
         EXPECT_EQ(contenido(datos()), resultadoBueno_) << caso.nombre << ": la siguiente";
     }
@@ -321,7 +338,7 @@ TEST_F(FallosImportacion, SolucQueNoEsUnArchivoDeTabla) {
         std::string bytes = sana.substr(0, cabecera);
         for (std::size_t i = 0; i < 4; ++i)
             bytes[4 + i] = static_cast<char>((registros >> (8 * i)) & 0xFF);
-        importar::prueba::escribirArchivo(archivo, bytes);
+        prueba::escribirArchivo(archivo, bytes);
         std::error_code error;
         fs::resize_file(archivo, cabecera + registros * registro, error);
         return !error;
@@ -353,7 +370,7 @@ TEST_F(FallosImportacion, SolucQueNoEsUnArchivoDeTabla) {
             omitidos += std::string(" ") + caso.nombre;
             continue;
         }
-        const Final final = enHijo(
+        const ChildEnd final = runInChild(
             [&] {
                 std::string informe = "sin error";
                 try {
@@ -361,15 +378,15 @@ TEST_F(FallosImportacion, SolucQueNoEsUnArchivoDeTabla) {
                 } catch (const Error& error) {
                     informe = error.what();
                 }
-                if (!importar::prueba::tablasLibres()) informe += "|tablas abiertas";
+                if (!prueba::tablasLibres()) informe += "|tablas abiertas";
                 return informe;
             },
             {}, 10);
-        EXPECT_EQ(final.senal, 0) << caso.nombre << ": la importación se quedó leyendo";
-        EXPECT_EQ(final.informe, caso.mensaje) << caso.nombre;
+        EXPECT_EQ(final.signal, 0) << caso.nombre << ": la importación se quedó leyendo";
+        EXPECT_EQ(final.report, caso.mensaje) << caso.nombre;
         EXPECT_EQ(contenido(datos()), resultadoBueno_) << caso.nombre;
         fs::remove(archivo);
-        importar::prueba::escribirArchivo(archivo, sana);
+        prueba::escribirArchivo(archivo, sana);
         importar();
         EXPECT_EQ(contenido(datos()), resultadoBueno_) << caso.nombre << ": la siguiente";
     }
@@ -397,19 +414,19 @@ TEST_F(FallosImportacion, SolucEnUsoPorOtroPrograma) {
                           (unidad_.xtemp() / "SOLUC.DBF").string() + ")",
                       "SOLUC en uso");
     }
-    EXPECT_TRUE(importar::prueba::tablasLibres());
+    EXPECT_TRUE(prueba::tablasLibres());
     importar();
     EXPECT_EQ(contenido(datos()), resultadoBueno_);
 }
 
 TEST_F(FallosImportacion, DiscoLlenoBajoElResultado) {
-    const Final final = enHijo([&] {
-        const std::string documentoOriginal = importar::prueba::leerArchivo(documento());
+    const ChildEnd final = runInChild([&] {
+        const std::string documentoOriginal = prueba::leerArchivo(documento());
         // Room for the exchange document and one page more: not for its result.
         const std::size_t paginas = documentoOriginal.size() / 4096 + 2;
-        if (!montajePropio() || !montarTmpfs(datos(), paginas * 4096))
+        if (!ownMountNamespace() || !mountTmpfs(datos(), paginas * 4096))
             return std::string(kSinMontaje);
-        importar::prueba::escribirArchivo(documento(), documentoOriginal);
+        prueba::escribirArchivo(documento(), documentoOriginal);
         std::string informe = "sin error";
         try {
             importar();
@@ -419,9 +436,9 @@ TEST_F(FallosImportacion, DiscoLlenoBajoElResultado) {
         for (const auto& [nombre, bytes] : contenido(datos())) informe += "|" + nombre;
         return informe;
     });
-    if (final.informe == kSinMontaje) GTEST_SKIP() << "esta máquina no deja montar un tmpfs";
+    if (final.report == kSinMontaje) GTEST_SKIP() << "esta máquina no deja montar un tmpfs";
     const std::string resultado = (datos() / "ResultadoOrbetacentro.xml").string();
-    EXPECT_EQ(final.informe,
+    EXPECT_EQ(final.report,
               "No se pudo escribir el archivo " + resultado + ": el disco está lleno|centro.xml");
     importar();
     EXPECT_EQ(contenido(datos()), resultadoBueno_);

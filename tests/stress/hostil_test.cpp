@@ -1,18 +1,14 @@
 // Hostile exchange documents: each ends in a clear error or a correct result, in bounded time
 // and memory, and what an outside entity names never shows anywhere.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
 
-#include "../import/prueba.h"
-#include "entorno.h"
 #include "exchange/exchange_document.h"
 #include "export/export_run.h"
 #include "platform/ansi.h"
+#include "tests/stress/entorno.h"
 
 namespace toa::stress {
 namespace {
@@ -64,29 +60,24 @@ class Hostiles : public ::testing::Test {
   protected:
     // Loaded and exported in a child: a runaway parse cannot take the test with it. Whatever
     // the child printed on standard error besides its message comes back in `ruido`.
-    Final probar(const std::string& bytes, std::string& ruido) {
+    ChildEnd probar(const std::string& bytes, std::string& ruido) {
         const fs::path errores = unidad_.raiz() / "stderr.txt";
-        const Final final = enHijo(
+        const ChildEnd final = runInChild(
             [&] {
                 xml::Document doc;
                 doc.load(xml::Source::memory(bytes, "hostil.xml"));
                 return exportarInforme(doc);
             },
-            [&] {
-                const int fd = ::open(errores.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                ::dup2(fd, 2);
-                ::close(fd);
-            },
-            30);
-        ruido = importar::prueba::leerArchivo(errores);
+            standardErrorTo(errores), 30);
+        ruido = prueba::leerArchivo(errores);
         return final;
     }
-    importar::prueba::UnidadC unidad_;
+    prueba::UnidadC unidad_;
 };
 
 TEST_F(Hostiles, DocumentosQueNoDebenRomperNada) {
     const fs::path secreto = unidad_.raiz() / "secreto.txt";
-    importar::prueba::escribirArchivo(secreto, "CLAVE-SECRETA-7781");
+    prueba::escribirArchivo(secreto, "CLAVE-SECRETA-7781");
     const std::string externa =
         "<!DOCTYPE SERVICIO [<!ENTITY x SYSTEM \"file://" + secreto.string() + "\">]>\n";
     const std::string parametro =
@@ -156,9 +147,34 @@ TEST_F(Hostiles, DocumentosQueNoDebenRomperNada) {
          },
          "no es válido", true},
         {"bytes que la codificación declarada no convierte",
-         [] { return conSalidas("<x>\x82\xFF\x82</x>", "Shift_JIS"); }, "no es válido", true},
-        {"codificación desconocida", [] { return conSalidas("", "x-klingon"); }, "no es válido",
-         true},
+         [] { return conSalidas("<x>\x82\xFF\x82</x>", "US-ASCII"); }, "no es válido", true},
+        {"codificación desconocida", [] { return conSalidas("", "x-klingon"); },
+         "declara la codificación x-klingon, que no se admite", true},
+        {"codificación que no se admite: el resultado no se podría leer",
+         [] {
+             return conSalidas(
+                 "<listasal seq=\"PROFESORES\">" + profesor("Ana", "A") + "</listasal>", "UTF-7");
+         },
+         "declara la codificación UTF-7, que no se admite", true},
+        {"DOCTYPE de 256 KB que solo da valores por defecto a los atributos de cada item",
+         [] {
+             std::string atributos;
+             for (int i = 0; atributos.size() < 256 * 1024; ++i) {
+                 atributos += "<!ATTLIST salida a" + std::to_string(i) + " CDATA \"\">";
+             }
+             return conSalidas("<listasal seq=\"PROFESORES\">" +
+                                   repetir(profesor("Ana", "A"), 500) + "</listasal>",
+                               "UTF-8", "<!DOCTYPE SERVICIO [" + atributos + "]>\n");
+         },
+         "declara el atributo «a0» de «salida»", true},
+        {"un elemento con 80.000 atributos",
+         [] {
+             std::string atributos;
+             for (int i = 0; i < 80000; ++i) atributos += " a" + std::to_string(i) + "=\"\"";
+             return conSalidas("<listasal seq=\"PROFESORES\"" + atributos + ">" +
+                               profesor("Ana", "A") + "</listasal>");
+         },
+         "tiene un elemento con más de 256 atributos", true},
         {"atributo de un megabyte",
          [&] {
              return conSalidas("<listasal seq=\"PROFESORES\" nota=\"" + mega + "\">" +
@@ -171,19 +187,20 @@ TEST_F(Hostiles, DocumentosQueNoDebenRomperNada) {
                                "</listasal>");
          },
          "primero=" + std::string(40, 'N') + "/A", false},
-        {"texto de once megabytes",
+        {"texto de once megabytes: más de lo que libxml2 guarda en un texto",
          [&] {
              return conSalidas("<listasal seq=\"PROFESORES\">" + profesor(repetir(mega, 11), "A") +
                                "</listasal>");
          },
-         "primero=" + std::string(40, 'N') + "/A", false},
+         "tiene un texto de más de 10 MB (línea 2", true},
         {"miles de listas con el mismo seq",
          [] {
              std::string listas;
              for (int i = 0; i < 5000; ++i) {
-                 listas += "<listasal seq=\"PROFESORES\">" +
-                           profesor("P" + std::to_string(i), "P" + std::to_string(i)) +
-                           "</listasal>";
+                 const std::string nombre = std::string("P").append(std::to_string(i));
+                 listas += "<listasal seq=\"PROFESORES\">";
+                 listas += profesor(nombre, nombre);
+                 listas += "</listasal>";
              }
              return conSalidas(listas);
          },
@@ -191,20 +208,53 @@ TEST_F(Hostiles, DocumentosQueNoDebenRomperNada) {
     };
     for (const Hostil& caso : casos) {
         std::string ruido;
-        const Final final = probar(caso.bytes(), ruido);
+        const ChildEnd final = probar(caso.bytes(), ruido);
         EXPECT_EQ(ruido, "") << caso.nombre;
-        EXPECT_EQ(final.senal, 0) << caso.nombre << ": señal " << final.senal;
-        EXPECT_EQ(final.codigo, caso.error ? 3 : 0) << caso.nombre << ": " << final.informe;
-        EXPECT_NE(final.informe.find(caso.espera), std::string::npos)
-            << caso.nombre << ": " << final.informe;
-        EXPECT_EQ(final.informe.find("CLAVE-SECRETA"), std::string::npos) << caso.nombre;
+        EXPECT_EQ(final.signal, 0) << caso.nombre << ": señal " << final.signal;
+        EXPECT_EQ(final.code, caso.error ? 3 : 0) << caso.nombre << ": " << final.report;
+        EXPECT_NE(final.report.find(caso.espera), std::string::npos)
+            << caso.nombre << ": " << final.report;
+        EXPECT_EQ(final.report.find("CLAVE-SECRETA"), std::string::npos) << caso.nombre;
     }
+}
+
+// A document too large for the memory the machine gives ends the run with a message that says
+// so, never std::bad_alloc, and the tables stay as they were.
+TEST_F(Hostiles, DocumentoQueNoCabeEnMemoria) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit would leave";
+#endif
+    // Some 40 MB of empty elements: over a gigabyte as a tree.
+    const fs::path grande = unidad_.raiz() / "grande.xml";
+    {
+        std::ofstream salida(grande, std::ios::binary);
+        salida << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><RELLENO>";
+        const std::string elementos = repetir("<e/>", 1 << 16);
+        for (int i = 0; i < 160; ++i) salida << elementos;
+        salida << "</RELLENO><SALIDAS/></SERVICIO>\n";
+    }
+    exportar::runExport(ejemplo().string());
+    const auto antes = contenido(unidad_.xtemp());
+    ASSERT_FALSE(antes.empty());
+
+    const ChildEnd final = runInChild(
+        [&] {
+            exportar::runExport(grande.string());
+            return std::string("exportado");
+        },
+        memoryLimit(std::size_t{200} << 20), 60);
+    fs::remove(grande);
+    EXPECT_EQ(final.signal, 0);
+    EXPECT_EQ(final.code, 3) << final.report;
+    EXPECT_EQ(final.report,
+              "No hay memoria suficiente para cargar el documento XML " + grande.string());
+    EXPECT_EQ(contenido(unidad_.xtemp()), antes);
 }
 
 // A 200 MB document: its bulk in the header lists the export does not read, the example school
 // in its SALIDAS. The tables are the example's, the memory a small multiple of the file.
 TEST_F(Hostiles, DocumentoDeDoscientosMegabytes) {
-    const std::string centro = importar::prueba::leerArchivo(ejemplo());
+    const std::string centro = prueba::leerArchivo(ejemplo());
     const std::size_t salidas = centro.find("<SALIDAS>");
     ASSERT_NE(salidas, std::string::npos);
     const fs::path grande = unidad_.raiz() / "grande.xml";
@@ -219,19 +269,17 @@ TEST_F(Hostiles, DocumentoDeDoscientosMegabytes) {
         tamano = static_cast<std::size_t>(salida.tellp());
     }
     const std::string esperado = exportarInforme(exchange::loadExchangeDocument(ejemplo()));
-    const Final final = enHijo(
+    const ChildEnd final = runInChild(
         [&] {
             const std::string informe = exportarInforme(exchange::loadExchangeDocument(grande));
-            rusage uso{};
-            ::getrusage(RUSAGE_SELF, &uso);
-            return informe + "|" + std::to_string(uso.ru_maxrss / 1024);
+            return informe + "|" + std::to_string(prueba::peakMemoryMegabytes());
         },
         {}, 60);
     fs::remove(grande);
-    ASSERT_EQ(final.codigo, 0) << final.informe;
-    const std::size_t barra = final.informe.rfind('|');
-    EXPECT_EQ(final.informe.substr(0, barra), esperado);
-    const std::size_t megas = std::stoul(final.informe.substr(barra + 1));
+    ASSERT_EQ(final.code, 0) << final.report;
+    const std::size_t barra = final.report.rfind('|');
+    EXPECT_EQ(final.report.substr(0, barra), esperado);
+    const std::size_t megas = std::stoul(final.report.substr(barra + 1));
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LE(megas, 3 * tamano / (1024 * 1024) + 30) << "MB de memoria para " << tamano;
 #endif

@@ -11,23 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "../import/prueba.h"
-#include "entorno.h"
 #include "export/export_run.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
+#include "tests/stress/entorno.h"
 
 namespace toa::stress {
 namespace {
 
 namespace fs = std::filesystem;
 using Archivos = std::map<std::string, std::string>;
-using importar::prueba::escribirArchivo;
+using prueba::escribirArchivo;
+using Salida = prueba::ProgramOutput;
 
-// The real program, run as entorno.h's ejecutar runs one.
+// The real program, started as a shell starts it.
 Salida transorbeta(const std::vector<std::string>& argumentos,
                    const std::function<void()>& preparar = {}, bool salidaCerrada = false) {
-    return ejecutar(TOA_TRANSORBETA, argumentos, preparar, salidaCerrada);
+    return prueba::runPrepared(TOA_TRANSORBETA, argumentos, preparar, salidaCerrada);
 }
 
 // The limit alone: SIGXFSZ keeps its default action, which only the program itself may change.
@@ -71,7 +71,7 @@ class Mensajes : public ::testing::Test {
         return escritas;
     }
 
-    importar::prueba::UnidadC unidad_;
+    prueba::UnidadC unidad_;
 };
 
 // Whatever the document, the export reads its lists under /SERVICIO/SALIDAS: a document without
@@ -97,7 +97,7 @@ TEST_F(Mensajes, SoloDocumentosDeIntercambio) {
         for (const char* accion : {"exportar", "importar"}) {
             SCOPED_TRACE(std::string(caso.nombre) + ", " + accion);
             const Salida salida = transorbeta({accion, otro.string()});
-            EXPECT_EQ(salida.codigo, 1);
+            EXPECT_EQ(salida.code, 1);
             EXPECT_EQ(salida.out, "");
             EXPECT_EQ(salida.err, "El documento " + otro.string() +
                                       " no es un documento de intercambio de Ardel: le falta el "
@@ -108,7 +108,7 @@ TEST_F(Mensajes, SoloDocumentosDeIntercambio) {
     }
     escribirArchivo(otro, "<SERVICIO><CABECERA/><SALIDAS/></SERVICIO>");
     const Salida vacio = transorbeta({"exportar", otro.string()});
-    EXPECT_EQ(vacio.codigo, 0) << vacio.err;
+    EXPECT_EQ(vacio.code, 0) << vacio.err;
     EXPECT_EQ(vacio.out,
               "ASIGNOMT: 0 filas\nASIGNOMT2: 0 filas\nPROFT: 0 filas\nAULAT: 0 filas\n"
               "CURSOST: 0 filas\nGRUPOST: 0 filas\nASIGT: 0 filas\nDIASHORAST: 0 filas\n"
@@ -116,7 +116,8 @@ TEST_F(Mensajes, SoloDocumentosDeIntercambio) {
 }
 
 // The result document holds the exchange document's data: it gets that document's mode and
-// group, whatever the umask or the result it replaces. The tables follow the umask.
+// group, whatever the umask or the result it replaces. A table keeps the mode of the one it
+// replaces; a table new to the folder follows the umask.
 TEST_F(Mensajes, ElResultadoTienePermisosDelDocumento) {
     const auto modo = [](const fs::path& archivo) {
         struct stat info {};
@@ -145,17 +146,20 @@ TEST_F(Mensajes, ElResultadoTienePermisosDelDocumento) {
         ::chmod(documento().c_str(), permisos);
         ::chmod(resultado().c_str(), 0666);
         const Salida salida = transorbeta({"importar", documento().string()}, [] { ::umask(022); });
-        EXPECT_EQ(salida.codigo, 0) << salida.err;
+        EXPECT_EQ(salida.code, 0) << salida.err;
         EXPECT_EQ(modo(resultado()), permisos);
         EXPECT_EQ(grupo(resultado()), otroGrupo);
     }
     for (const mode_t mascara : {077, 022}) {
         SCOPED_TRACE(mascara);
         ponerTablasVacias();
+        fs::remove(tabla("ASIGNOMT"));
+        ::chmod(tabla("PROFT").c_str(), 0604);
         const Salida salida =
             transorbeta({"exportar", documento().string()}, [mascara] { ::umask(mascara); });
-        EXPECT_EQ(salida.codigo, 0) << salida.err;
+        EXPECT_EQ(salida.code, 0) << salida.err;
         EXPECT_EQ(modo(tabla("ASIGNOMT")), 0666 & ~mascara);
+        EXPECT_EQ(modo(tabla("PROFT")), 0604u);
     }
 }
 
@@ -180,7 +184,7 @@ TEST_F(Mensajes, SenalesDeEscritura) {
     } casos[] = {
         {"exportar bajo ulimit -f", "exportar", limiteDeTamano(1000), false, 1,
          "No se pudo escribir el archivo " + unidad_.xtemp().string() + "/",
-         ".DBF: el archivo es demasiado grande\n", false},
+         ": el archivo es demasiado grande\n", false},
         {"importar bajo ulimit -f", "importar", limiteDeTamano(4096), false, 1,
          "No se pudo escribir el archivo " + resultado().string(),
          ": el archivo es demasiado grande\n", false},
@@ -197,8 +201,8 @@ TEST_F(Mensajes, SenalesDeEscritura) {
         fs::remove(resultado());
         const Salida salida =
             transorbeta({caso.accion, documento().string()}, caso.preparar, caso.salidaCerrada);
-        EXPECT_EQ(salida.senal, 0);
-        EXPECT_EQ(salida.codigo, caso.codigo) << salida.err;
+        EXPECT_EQ(salida.signal, 0);
+        EXPECT_EQ(salida.code, caso.codigo) << salida.err;
         EXPECT_TRUE(salida.err.starts_with(caso.err)) << salida.err;
         EXPECT_TRUE(salida.err.ends_with(caso.final)) << salida.err;
         EXPECT_EQ(contenido(unidad_.xtemp()), exporta && caso.cambia ? tablasNuevas : antes);
@@ -212,15 +216,15 @@ TEST_F(Mensajes, LaAccionEnCualquierLetra) {
     for (const char* accion : {"EXPORTAR", "Exportar", "eXpOrTaR"}) {
         ponerTablasVacias();
         const Salida salida = transorbeta({accion, ejemplo().string()});
-        EXPECT_EQ(salida.codigo, 0) << accion << ": " << salida.err;
+        EXPECT_EQ(salida.code, 0) << accion << ": " << salida.err;
         EXPECT_EQ(salida.out, kResumenDelEjemplo) << accion;
     }
     const Salida importa = transorbeta({"IMPORTAR", documento().string()});
-    EXPECT_EQ(importa.codigo, 0) << importa.err;
+    EXPECT_EQ(importa.code, 0) << importa.err;
     EXPECT_TRUE(fs::is_regular_file(resultado()));
     for (const char* accion : {" exportar", "exportar ", "exportarr"}) {
         const Salida salida = transorbeta({accion, ejemplo().string()});
-        EXPECT_EQ(salida.codigo, 2) << "«" << accion << "»";
+        EXPECT_EQ(salida.code, 2) << "«" << accion << "»";
         EXPECT_TRUE(salida.err.starts_with("Uso: transorbeta")) << salida.err;
     }
 }
@@ -284,7 +288,7 @@ TEST_F(Mensajes, ConversionesQueDicenDonde) {
         SCOPED_TRACE(caso.nombre);
         escribirArchivo(doc, caso.texto);
         const Salida salida = transorbeta({"exportar", doc.string()});
-        EXPECT_EQ(salida.codigo, 1);
+        EXPECT_EQ(salida.code, 1);
         EXPECT_EQ(salida.err, caso.mensaje + "\n");
         EXPECT_EQ(contenido(unidad_.xtemp()), antes);
     }
@@ -322,7 +326,7 @@ TEST_F(Mensajes, ConversionesQueDicenDonde) {
         SCOPED_TRACE(caso.nombre);
         tables::replaceTable(unidad_.xtemp(), caso.soluc);
         const Salida salida = transorbeta({"importar", documento().string()});
-        EXPECT_EQ(salida.codigo, 1);
+        EXPECT_EQ(salida.code, 1);
         EXPECT_EQ(salida.err, caso.mensaje + "\n");
         EXPECT_FALSE(fs::exists(resultado()));
     }
@@ -332,7 +336,7 @@ TEST_F(Mensajes, ConversionesQueDicenDonde) {
 TEST_F(Mensajes, ImportarSinCarpetaDeTablas) {
     fs::remove_all(unidad_.xtemp());
     const Salida salida = transorbeta({"importar", documento().string()});
-    EXPECT_EQ(salida.codigo, 1);
+    EXPECT_EQ(salida.code, 1);
     EXPECT_EQ(salida.err, "No existe la carpeta C:\\XTEMP (" + unidad_.xtemp().string() + ")\n");
     EXPECT_EQ(contenido(datos()).size(), 1u);
     EXPECT_FALSE(fs::exists(unidad_.xtemp()));
@@ -353,7 +357,7 @@ TEST_F(Mensajes, MemoriaAgotada) {
     // The least address space in which the import of the example works, to a megabyte.
     const auto funciona = [&](rlim_t bytes) {
         fs::remove(resultado());
-        return transorbeta({"importar", documento().string()}, conMemoria(bytes)).codigo == 0;
+        return transorbeta({"importar", documento().string()}, conMemoria(bytes)).code == 0;
     };
     exportar::runExport(ejemplo().string());
     rlim_t basta = 16 << 20;
@@ -378,8 +382,8 @@ TEST_F(Mensajes, MemoriaAgotada) {
     const Archivos antes = contenido(unidad_.xtemp());
     const Salida salida =
         transorbeta({"importar", documento().string()}, conMemoria(basta + (16 << 20)));
-    EXPECT_EQ(salida.senal, 0);
-    EXPECT_EQ(salida.codigo, 1);
+    EXPECT_EQ(salida.signal, 0);
+    EXPECT_EQ(salida.code, 1);
     EXPECT_EQ(salida.err, "No hay memoria suficiente para terminar la ejecución\n");
     EXPECT_EQ(contenido(datos()).size(), 1u);
     EXPECT_EQ(contenido(unidad_.xtemp()), antes);

@@ -2,15 +2,12 @@
 // table, Tabuleo.ini and the result document is the complete old file or the complete new one.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <streambuf>
 
-#include "../import/prueba.h"
-#include "entorno.h"
 #include "exchange/exchange_document.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
@@ -18,6 +15,8 @@
 #include "platform/error.h"
 #include "platform/ini_file.h"
 #include "tables/dbase_file.h"
+#include "tables/held_tables_folder.h"
+#include "tests/stress/entorno.h"
 
 namespace toa::stress {
 namespace {
@@ -60,26 +59,26 @@ std::vector<std::size_t> tamanosDe(const Archivos& archivos) {
     return tamanos;
 }
 
-// Each file named in `antes` is exactly its old or its new content; any other file in the folder
-// is returned (temporary files left by a killed run).
-std::vector<std::string> comprobarEnteros(const fs::path& carpeta, const Archivos& antes,
-                                          const Archivos& despues, const std::string& caso) {
-    std::vector<std::string> otros;
-    const Archivos ahora = contenido(carpeta);
-    for (const auto& [nombre, viejo] : antes) {
-        const auto hallado = ahora.find(nombre);
-        if (hallado == ahora.end()) {
-            ADD_FAILURE() << caso << ": falta " << nombre;
-            continue;
-        }
-        EXPECT_TRUE(hallado->second == viejo || hallado->second == despues.at(nombre))
-            << caso << ": " << nombre << " está a medias (" << hallado->second.size()
-            << " bytes; viejo " << viejo.size() << ", nuevo " << despues.at(nombre).size() << ")";
-    }
+// Which files differ from the old set, and how.
+std::string describir(const Archivos& ahora, const Archivos& antes) {
+    std::string texto;
     for (const auto& [nombre, bytes] : ahora) {
-        if (!antes.count(nombre)) otros.push_back(nombre);
+        const auto viejo = antes.find(nombre);
+        if (viejo == antes.end() || viejo->second != bytes) texto += nombre + " ";
     }
-    return otros;
+    for (const auto& [nombre, bytes] : antes) {
+        if (!ahora.count(nombre)) texto += "(falta " + nombre + ") ";
+    }
+    return "distintos de los viejos: " + texto;
+}
+
+// What the next run finds once it has finished what a killed run left half-done: the whole old
+// set of tables or the whole new one, and nothing else.
+void comprobarConjunto(const fs::path& carpeta, const Archivos& antes, const Archivos& despues,
+                       const std::string& caso) {
+    { const tables::HeldTablesFolder siguiente; }
+    const Archivos ahora = contenido(carpeta);
+    EXPECT_TRUE(ahora == antes || ahora == despues) << caso << ": " << describir(ahora, antes);
 }
 
 class Seguridad : public ::testing::Test {
@@ -90,7 +89,7 @@ class Seguridad : public ::testing::Test {
           viejas_(exportar::buildExportTables(vacio_)),
           antes_(archivosDe(viejas_)),
           despues_(archivosDe(exportar::buildExportTables(centro_))) {
-        importar::prueba::escribirArchivo(vacioXml(), documentoVacio());
+        prueba::escribirArchivo(vacioXml(), documentoVacio());
     }
 
     static xml::Document cargar(const std::string& bytes) {
@@ -98,12 +97,16 @@ class Seguridad : public ::testing::Test {
         doc.load(xml::Source::memory(bytes, "vacio.xml"));
         return doc;
     }
-    void ponerViejas() { exportar::writeExportTables(unidad_.xtemp(), viejas_); }
+    // As a run would: what a killed run left is finished first.
+    void ponerViejas() {
+        const tables::HeldTablesFolder carpeta;
+        exportar::writeExportTables(carpeta.path(), viejas_);
+    }
     // The documents as the runs take them: by path.
     std::string centroXml() const { return ejemplo().string(); }
     std::string vacioXml() const { return (unidad_.raiz() / "vacio.xml").string(); }
 
-    importar::prueba::UnidadC unidad_;
+    prueba::UnidadC unidad_;
     xml::Document vacio_;
     xml::Document centro_;
     exportar::ExportTables viejas_;
@@ -119,32 +122,29 @@ TEST_F(Seguridad, ExportacionCortadaEnCadaPuntoDeEscritura) {
             ponerViejas();
             const std::string caso = std::string(matar ? "matada" : "disco que rechaza") + " en " +
                                      std::to_string(limite);
-            const Final final = enHijo(
+            const ChildEnd final = runInChild(
                 [&] {
                     exportar::runExport(centroXml());
                     return std::string("hecho");
                 },
-                limiteDeArchivo(limite, matar));
-            if (final.codigo == 0) {
+                fileSizeLimit(limite, matar));
+            if (final.code == 0) {
                 EXPECT_GE(limite, mayor(despues_)) << caso;
             } else if (matar) {
-                EXPECT_EQ(final.senal, SIGXFSZ) << caso << ": " << final.informe;
+                EXPECT_EQ(final.signal, SIGXFSZ) << caso << ": " << final.report;
             } else {
-                EXPECT_EQ(final.codigo, 3) << caso;
-                EXPECT_NE(final.informe.find("No se pudo escribir el archivo"), std::string::npos)
-                    << caso << ": " << final.informe;
-                EXPECT_NE(final.informe.find(".DBF"), std::string::npos) << final.informe;
-                EXPECT_TRUE(final.informe.ends_with(": el archivo es demasiado grande"))
-                    << final.informe;
+                EXPECT_EQ(final.code, 3) << caso;
+                EXPECT_NE(final.report.find("No se pudo escribir el archivo"), std::string::npos)
+                    << caso << ": " << final.report;
+                EXPECT_NE(final.report.find(".DBF"), std::string::npos) << final.report;
+                EXPECT_TRUE(final.report.ends_with(": el archivo es demasiado grande"))
+                    << final.report;
             }
-            const std::vector<std::string> otros =
-                comprobarEnteros(unidad_.xtemp(), antes_, despues_, caso);
-            // A refused write cleans up after itself; only a killed run can leave temporaries, one
-            // per table at the most, and the next run (ponerViejas) removes them.
-            if (!matar) {
-                EXPECT_TRUE(otros.empty()) << caso << ": " << otros.front();
+            // A refused write leaves the old set as it was, and nothing beside it.
+            if (!matar && final.code != 0) {
+                EXPECT_EQ(contenido(unidad_.xtemp()), antes_) << caso;
             }
-            EXPECT_LE(otros.size(), 8u) << caso;
+            comprobarConjunto(unidad_.xtemp(), antes_, despues_, caso);
         }
     }
     exportar::runExport(centroXml());
@@ -155,27 +155,48 @@ TEST_F(Seguridad, ExportacionCortadaEnCadaPuntoDeEscritura) {
 TEST_F(Seguridad, ExportacionMatadaEnMomentosCualesquiera) {
     ponerViejas();
     for (int intento = 0; intento < 30; ++intento) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            try {
+        const ChildEnd final = killAfter(
+            [&] {
                 for (int vuelta = 0;; ++vuelta)
                     exportar::runExport(vuelta % 2 ? vacioXml() : centroXml());
-            } catch (...) {
-                ::_exit(1);
-            }
-        }
-        ::usleep(static_cast<useconds_t>(500 + intento * 997 % 20000));
-        ::kill(pid, SIGKILL);
-        int estado = 0;
-        ::waitpid(pid, &estado, 0);
-        ASSERT_TRUE(WIFSIGNALED(estado)) << "el hijo terminó solo: " << WEXITSTATUS(estado);
+            },
+            std::chrono::microseconds(500 + intento * 997 % 20000));
+        ASSERT_NE(final.signal, 0) << "el hijo terminó solo: " << final.code;
         const std::string caso = "intento " + std::to_string(intento);
-        // What the kill left half-done is whole or not there; its temporaries go with the next run.
-        EXPECT_LE(comprobarEnteros(unidad_.xtemp(), antes_, despues_, caso).size(), 8u) << caso;
+        comprobarConjunto(unidad_.xtemp(), antes_, despues_, caso);
     }
     exportar::runExport(centroXml());
     EXPECT_EQ(contenido(unidad_.xtemp()), despues_);
+}
+
+// Two exports of different documents into an empty C:\XTEMP at the same moment (the host's and a
+// person's): one waits for nothing and is refused at once, or both run one after the other;
+// never do their tables mix, nor does one remove what the other staged.
+TEST_F(Seguridad, DosExportacionesALaVezNuncaMezclanSusTablas) {
+    const auto exportacion = [](const std::string& documento) {
+        return [documento] {
+            exportar::runExport(documento);
+            return std::string();
+        };
+    };
+    const std::string enUso = "La carpeta C:\\XTEMP está en uso por otra exportación o importación";
+    for (int vuelta = 0; vuelta < 25; ++vuelta) {
+        for (const auto& entrada : fs::directory_iterator(unidad_.xtemp())) fs::remove(entrada);
+        prueba::Child uno(exportacion(centroXml()));
+        prueba::Child otro(exportacion(vacioXml()));
+        int hechas = 0;
+        for (prueba::Child* hijo : {&uno, &otro}) {
+            const ChildEnd final = hijo->wait();
+            ASSERT_EQ(final.signal, 0) << "vuelta " << vuelta;
+            EXPECT_TRUE(final.code == 0 || (final.code == 3 && final.report == enUso))
+                << "vuelta " << vuelta << ": falló sin estar en uso: " << final.report;
+            hechas += final.code == 0;
+        }
+        EXPECT_GE(hechas, 1) << "vuelta " << vuelta;
+        const Archivos ahora = contenido(unidad_.xtemp());
+        EXPECT_TRUE(ahora == antes_ || ahora == despues_)
+            << "vuelta " << vuelta << ": " << describir(ahora, antes_);
+    }
 }
 
 // A stream that takes `cupo` bytes and then refuses, as a disk that fills up mid-table.
@@ -205,7 +226,7 @@ class FlujoCortado : public std::streambuf {
 
 TEST_F(Seguridad, TablaQueFallaEnCadaByteDejaLaVieja) {
     const fs::path destino = unidad_.xtemp() / "PROFT.DBF";
-    importar::prueba::escribirArchivo(destino, antes_.at("PROFT.DBF"));
+    prueba::escribirArchivo(destino, antes_.at("PROFT.DBF"));
     const std::string& nueva = despues_.at("PROFT.DBF");
     const exportar::ExportTables tablas = exportar::buildExportTables(centro_);
     for (std::size_t cupo = 0; cupo < nueva.size(); ++cupo) {
@@ -232,9 +253,9 @@ TEST_F(Seguridad, TabuleoIniCortadoEnCadaByte) {
         "[Tabuleo]\r\nRuta=C:\\TABULEO\r\n\r\n[Transformadores]\r\nTransformado=0\r\n; fin\r\n";
     const fs::path modelo = unidad_.raiz() / "modelo" / "Tabuleo.ini";
     fs::create_directories(modelo.parent_path());
-    importar::prueba::escribirArchivo(modelo, viejo);
+    prueba::escribirArchivo(modelo, viejo);
     writeProfileString(modelo, "Transformadores", "Transformado", "-1");
-    const std::string nuevo = importar::prueba::leerArchivo(modelo);
+    const std::string nuevo = prueba::leerArchivo(modelo);
     ASSERT_NE(nuevo, viejo);
 
     const fs::path carpeta = unidad_.raiz() / "programa";
@@ -242,18 +263,18 @@ TEST_F(Seguridad, TabuleoIniCortadoEnCadaByte) {
     const fs::path ini = carpeta / "Tabuleo.ini";
     for (const bool matar : {true, false}) {
         for (std::size_t limite = 0; limite <= nuevo.size(); ++limite) {
-            importar::prueba::escribirArchivo(ini, viejo);
-            const Final final = enHijo(
+            prueba::escribirArchivo(ini, viejo);
+            const ChildEnd final = runInChild(
                 [&] {
                     writeProfileString(ini, "Transformadores", "Transformado", "-1");
                     return std::string("hecho");
                 },
-                limiteDeArchivo(limite, matar));
+                fileSizeLimit(limite, matar));
             const Archivos ahora = contenido(carpeta);
             const std::string& escrito = ahora.at("Tabuleo.ini");
             EXPECT_TRUE(escrito == viejo || escrito == nuevo) << "cortado en " << limite;
-            if (!matar && final.codigo != 0) {
-                EXPECT_EQ(final.informe, "Unable to write to " + ini.string());
+            if (!matar && final.code != 0) {
+                EXPECT_EQ(final.report, "Unable to write to " + ini.string());
                 EXPECT_EQ(ahora.size(), 1u) << "queda un temporal tras cortar en " << limite;
             }
             for (const auto& [nombre, bytes] : ahora) {
@@ -274,35 +295,34 @@ TEST_F(Seguridad, DocumentoResultadoCortadoEnCadaPunto) {
     fs::create_directories(datos);
     const fs::path documento = datos / "centro.xml";
     fs::copy_file(ejemplo(), documento);
-    const std::string original = importar::prueba::leerArchivo(documento);
+    const std::string original = prueba::leerArchivo(documento);
 
     const auto importar = [&] { return importar::runImport(documento.string()).resultado; };
     tables::replaceTable(unidad_.xtemp(), mitad);
     const fs::path resultado = importar();
-    const std::string nuevo = importar::prueba::leerArchivo(resultado);
+    const std::string nuevo = prueba::leerArchivo(resultado);
     tables::replaceTable(unidad_.xtemp(), soluc);
     importar();
-    const std::string viejo = importar::prueba::leerArchivo(resultado);
+    const std::string viejo = prueba::leerArchivo(resultado);
     ASSERT_NE(viejo, nuevo);
     tables::replaceTable(unidad_.xtemp(), mitad);
 
     for (const bool matar : {true, false}) {
         for (const std::size_t limite : cortes(nuevo.size(), {nuevo.size()})) {
-            importar::prueba::escribirArchivo(resultado, viejo);
-            const Final final = enHijo(
+            prueba::escribirArchivo(resultado, viejo);
+            const ChildEnd final = runInChild(
                 [&] {
                     importar();
                     return std::string("hecho");
                 },
-                limiteDeArchivo(limite, matar));
+                fileSizeLimit(limite, matar));
             const std::string caso = "cortado en " + std::to_string(limite);
             const Archivos ahora = contenido(datos);
             EXPECT_EQ(ahora.at("centro.xml"), original) << caso;
             const std::string& escrito = ahora.at(resultado.filename().string());
             EXPECT_TRUE(escrito == viejo || escrito == nuevo) << caso;
-            if (!matar && final.codigo != 0) {
-                EXPECT_NE(final.informe.find(resultado.string()), std::string::npos)
-                    << final.informe;
+            if (!matar && final.code != 0) {
+                EXPECT_NE(final.report.find(resultado.string()), std::string::npos) << final.report;
                 EXPECT_EQ(ahora.size(), 2u) << caso << ": queda un temporal";
             }
             for (const auto& [nombre, bytes] : ahora) {
@@ -313,7 +333,7 @@ TEST_F(Seguridad, DocumentoResultadoCortadoEnCadaPunto) {
         }
     }
     importar();
-    EXPECT_EQ(importar::prueba::leerArchivo(resultado), nuevo);
+    EXPECT_EQ(prueba::leerArchivo(resultado), nuevo);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
@@ -40,6 +41,16 @@ unsigned le32(const std::string& bytes, std::size_t at) {
     return le16(bytes, at) | le16(bytes, at + 2) << 16;
 }
 
+// The date of a header: years since 1900, month, day.
+using HeaderDate = std::array<unsigned, 3>;
+
+HeaderDate today() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm local = *std::localtime(&now);
+    return {static_cast<unsigned>(local.tm_year % 256), static_cast<unsigned>(local.tm_mon + 1),
+            static_cast<unsigned>(local.tm_mday)};
+}
+
 TEST(DbfWriter, WritesADbase3PlusFileByteForByte) {
     Table table(ASIGNOMT);
     for (const char* code : {"LENG", "MATE"}) {
@@ -47,18 +58,18 @@ TEST(DbfWriter, WritesADbase3PlusFileByteForByte) {
         table.setString(row, table.fieldIndex("COD"), code);
         table.setBoolean(row, table.fieldIndex("ESTAREA"), true);
     }
+    const HeaderDate before = today();
     const std::string bytes = written(table);
+    const HeaderDate after = today();
     const std::size_t fields = 6;
     const std::size_t headerLength = 32 + 32 * fields + 1;
     const std::size_t recordLength = 1 + 4 + 8 + 40 + 8 + 12 + 1;
 
     EXPECT_EQ(byteAt(bytes, 0), 0x03u);
-    const std::time_t now = std::time(nullptr);
-    std::tm today{};
-    localtime_r(&now, &today);
-    EXPECT_EQ(byteAt(bytes, 1), static_cast<unsigned>(today.tm_year));
-    EXPECT_EQ(byteAt(bytes, 2), static_cast<unsigned>(today.tm_mon + 1));
-    EXPECT_EQ(byteAt(bytes, 3), static_cast<unsigned>(today.tm_mday));
+    const HeaderDate date{byteAt(bytes, 1), byteAt(bytes, 2), byteAt(bytes, 3)};
+    EXPECT_TRUE(date == before || date == after)
+        << ::testing::PrintToString(date) << ": not the day the table was written, "
+        << ::testing::PrintToString(before);
     EXPECT_EQ(le32(bytes, 4), 2u);
     EXPECT_EQ(le16(bytes, 8), headerLength);
     EXPECT_EQ(le16(bytes, 10), recordLength);

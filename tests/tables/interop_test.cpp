@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ansi.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
-#include "tests/platform/scratch.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 // Our tables against the Python dBase libraries that CI installs: what we write, dbfread reads
 // the same; what python3-dbf writes, we read the same.
@@ -19,26 +18,17 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string script(const char* name) {
-    return std::string(TOA_PYTHON) + " " + TOA_SOURCE_DIR + "/tests/tables/" + name;
-}
-
-std::string output(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    char buffer[4096];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe.get()))
-        out.append(buffer, got);
-    return out;
+    return (fs::path(TOA_SOURCE_DIR) / "tests" / "tables" / name).string();
 }
 
 const std::string kSpanish = " Ñandú €uro ÁÉÍÓÚ áéíóú üÜ ¿¡ ñ ç Œ š end";
 
-class Interoperability : public toa::testing::ScratchFolder {};
+class Interoperability : public prueba::ScratchFolder {};
 
 TEST_F(Interoperability, DbfreadReadsOurTablesAsWeWroteThem) {
     const TableDef* defs[] = {&ASIGNOMT, &ASIGNOMT2, &PROFT,      &AULAT, &CURSOST,
                               &GRUPOST,  &ASIGT,     &DIASHORAST, &SOLUC};
-    std::string command = script("dbfread_dump.py");
+    std::vector<std::string> arguments = {script("dbfread_dump.py")};
     std::string expected;
     for (const TableDef* def : defs) {
         // One row with a value in every field, one left unset.
@@ -52,41 +42,45 @@ TEST_F(Interoperability, DbfreadReadsOurTablesAsWeWroteThem) {
             const Field& layout = table.fields()[f];
             fields += "FIELD " + layout.name + " " + layout.type + " " +
                       std::to_string(layout.length) + " " + std::to_string(layout.decimals) + "\n";
-            const char* separator = f ? "|" : "";
+            if (f) {
+                values += '|';
+                unset += '|';
+            }
             switch (def->fields[f].kind) {
                 case FieldKind::Text:
                     table.setString(full, f, ansiFromUtf8(kSpanish));
-                    values +=
-                        separator + utf8FromAnsi(storedText(ansiFromUtf8(kSpanish), layout.length));
-                    unset += separator;
+                    values += utf8FromAnsi(storedText(ansiFromUtf8(kSpanish), layout.length));
                     break;
                 case FieldKind::Logical:
                     table.setBoolean(full, f, false);
-                    values += separator + std::string("False");
-                    unset += separator + std::string("None");
+                    values += "False";
+                    unset += "None";
                     break;
                 case FieldKind::Integer:
                     table.setFloat(full, f, -2147483647);
-                    values += separator + std::string("-2147483647");
-                    unset += separator + std::string("None");
+                    values += "-2147483647";
+                    unset += "None";
                     break;
                 case FieldKind::Float:
                     table.setFloat(full, f, 12.3456);
-                    values += separator + std::string("12.3456");
-                    unset += separator + std::string("None");
+                    values += "12.3456";
+                    unset += "None";
                     break;
             }
         }
         expected += "TABLE " + std::string(def->name) + " DRIVER 3\n" + fields + "ROW " + values +
                     "\nROW " + unset + "\n";
         replaceTable(root_, table);
-        command += " " + (root_ / (std::string(def->name) + ".DBF")).string();
+        arguments.push_back((root_ / (std::string(def->name) + ".DBF")).string());
     }
-    EXPECT_EQ(output(command), expected);
+    const prueba::ProgramOutput dump = prueba::runProgram(TOA_PYTHON, arguments);
+    EXPECT_EQ(dump.out, expected) << dump.err;
 }
 
 TEST_F(Interoperability, WeReadTheTablesThatPythonDbfWrites) {
-    ASSERT_EQ(std::system((script("dbf_write.py") + " " + root_.string()).c_str()), 0);
+    const prueba::ProgramOutput written =
+        prueba::runProgram(TOA_PYTHON, {script("dbf_write.py"), root_.string()});
+    ASSERT_EQ(written.code, 0) << written.err;
 
     const Table db3 = readDbfFile(root_ / "DB3.DBF");
     ASSERT_EQ(db3.recordCount(), 2u) << "the deleted row is skipped";

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +15,9 @@
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
 #include "tables/table_component.h"
-#include "tests/platform/scratch.h"
+#include "tests/support/environment.h"
+#include "tests/support/otro_programa.h"
+#include "tests/support/scratch.h"
 #include "tests/tables/hand_built_dbf.h"
 
 namespace toa::tables {
@@ -62,7 +62,7 @@ std::optional<std::uint64_t> bytesRead() {
     return std::nullopt;
 }
 
-class ReplaceTable : public toa::testing::ScratchFolder {};
+class ReplaceTable : public prueba::ScratchFolder {};
 
 TEST_F(ReplaceTable, ReplacesTheFileWindowsWouldOpenAndDeletesEveryStaleIndex) {
     const struct {
@@ -117,7 +117,7 @@ TEST_F(ReplaceTable, AMissingFolderIsAnErrorNamingIt) {
 }
 
 // The window's table components, over a drive C: inside the scratch folder.
-class Components : public toa::testing::ScratchFolder {
+class Components : public prueba::ScratchFolder {
   protected:
     void SetUp() override {
         ScratchFolder::SetUp();
@@ -169,7 +169,7 @@ class Components : public toa::testing::ScratchFolder {
         return seen;
     }
 
-    std::optional<toa::testing::ScopedVariable> prefix_;
+    std::optional<prueba::ScopedVariable> prefix_;
     fs::path folder_;
 };
 
@@ -284,39 +284,14 @@ TEST_F(Components, AnOpenTableIsHeldForExclusiveUseInsideTheProcess) {
 TEST_F(Components, AnotherProcessCannotHaveATableThatIsOpen) {
     writeSolution();
     const std::string before = read(folder_ / "Soluc.dbf");
-    int ready[2];
-    int done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        char state = 'n';
-        try {
-            TableComponent soluc(tablesFolder(), "SOLUC");
-            soluc.open();
-            state = 'y';
-            (void)!::write(ready[1], &state, 1);
-            (void)!::read(done[0], &state, 1);
-        } catch (...) {
-            (void)!::write(ready[1], &state, 1);
-        }
-        ::_exit(0);
-    }
-    char state = 0;
-    ASSERT_EQ(::read(ready[0], &state, 1), 1);
-    EXPECT_EQ(state, 'y') << "the other process opened the table";
-
     TableComponent soluc(tablesFolder(), "SOLUC");
-    const std::string message = errorOf([&] { soluc.open(); });
-    EXPECT_TRUE(has(message, "La tabla SOLUC está en uso por otro programa")) << message;
-    EXPECT_TRUE(has(errorOf([&] { replaceTable(folder_, Table(SOLUC)); }), "en uso"));
-    EXPECT_EQ(read(folder_ / "Soluc.dbf"), before) << "a table in use is not replaced";
-
-    ASSERT_EQ(::write(done[1], "x", 1), 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    {
+        const prueba::OtroPrograma other("SOLUC");
+        const std::string message = errorOf([&] { soluc.open(); });
+        EXPECT_TRUE(has(message, "La tabla SOLUC está en uso por otro programa")) << message;
+        EXPECT_TRUE(has(errorOf([&] { replaceTable(folder_, Table(SOLUC)); }), "en uso"));
+        EXPECT_EQ(read(folder_ / "Soluc.dbf"), before) << "a table in use is not replaced";
+    }
     soluc.open();
     EXPECT_EQ(soluc.table().recordCount(), 4u);
 }

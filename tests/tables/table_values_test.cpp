@@ -137,30 +137,28 @@ TEST(ReadBack, EachKindGivesBackWhatTheCallersRelyOn) {
 TEST(ReadBack, FieldsOfOtherWritersReadByTheirType) {
     const struct {
         const char* what;
-        Field field;
+        char type;  // the field is named after its type
+        std::uint8_t length;
         std::string bytes;
         std::string text;
         std::int32_t integer;
     } cases[] = {
-        {"binary integer", {"I", 'I', 4}, std::string("\xFE\xFF\xFF\xFF", 4), "-2", -2},
-        {"binary integer, large",
-         {"I", 'I', 4},
-         std::string("\x00\x00\x00\x40", 4),
-         "1073741824",
+        {"binary integer", 'I', 4, std::string("\xFE\xFF\xFF\xFF", 4), "-2", -2},
+        {"binary integer, large", 'I', 4, std::string("\x00\x00\x00\x40", 4), "1073741824",
          1073741824},
-        {"date as text", {"D", 'D', 8}, "20240315", "20240315", 20240315},
-        {"float type with exponent", {"F", 'F', 9}, "  1.5E+01", "15", 15},
-        {"numeric with sign", {"N", 'N', 5}, "  +12", "12", 12},
-        {"numeric filled with NULs", {"N", 'N', 3}, std::string(3, '\0'), "0", 0},
-        {"text filled with NULs", {"C", 'C', 4}, std::string("12\0\0", 4), "12", 12},
-        {"text field holding a whole day", {"C", 'C', 3}, "3  ", "3", 3},
-        {"unknown type read as text", {"M", 'M', 10}, "        12", "        12", 12},
-        {"logical lower-case yes", {"L", 'L', 1}, "y", "True", 1},
-        {"logical uninitialised", {"L", 'L', 1}, "?", "", 0},
+        {"date as text", 'D', 8, "20240315", "20240315", 20240315},
+        {"float type with exponent", 'F', 9, "  1.5E+01", "15", 15},
+        {"numeric with sign", 'N', 5, "  +12", "12", 12},
+        {"numeric filled with NULs", 'N', 3, std::string(3, '\0'), "0", 0},
+        {"text filled with NULs", 'C', 4, std::string("12\0\0", 4), "12", 12},
+        {"text field holding a whole day", 'C', 3, "3  ", "3", 3},
+        {"unknown type read as text", 'M', 10, "        12", "        12", 12},
+        {"logical lower-case yes", 'L', 1, "y", "True", 1},
+        {"logical uninitialised", 'L', 1, "?", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Table table("OTRA", {c.field});
+        Table table("OTRA", {Field{std::string(1, c.type), c.type, c.length}});
         table.appendRecord(" " + c.bytes);
         EXPECT_EQ(table.asString(0, 0), c.text);
         EXPECT_EQ(table.asInteger(0, 0), c.integer);
@@ -212,22 +210,23 @@ TEST(ReadBack, WrongUseAndJunkEndInErrorsNamingFieldAndTable) {
 TEST(ReadBack, JunkStoredInAFileEndsInAnErrorNamingTableRecordAndField) {
     const struct {
         const char* what;
-        Field field;
+        char type;
+        std::uint8_t length;
         std::string bytes;
         bool asText;  // asString fails too, not only the number
     } cases[] = {
-        {"letters in a number", {"DIA", 'N', 5}, "  abc", true},
-        {"overflow stars", {"DIA", 'N', 5}, "*****", true},
-        {"decimal comma", {"DIA", 'N', 5}, "  1,5", true},
-        {"infinity spelled out", {"DIA", 'F', 5}, "  inf", true},
-        {"bad logical", {"DIA", 'L', 1}, "X", true},
-        {"fraction in a text field", {"DIA", 'C', 5}, "1.5  ", false},
-        {"word in a text field", {"DIA", 'C', 5}, "lunes", false},
-        {"number beyond an integer", {"DIA", 'N', 11}, "30000000000", false},
+        {"letters in a number", 'N', 5, "  abc", true},
+        {"overflow stars", 'N', 5, "*****", true},
+        {"decimal comma", 'N', 5, "  1,5", true},
+        {"infinity spelled out", 'F', 5, "  inf", true},
+        {"bad logical", 'L', 1, "X", true},
+        {"fraction in a text field", 'C', 5, "1.5  ", false},
+        {"word in a text field", 'C', 5, "lunes", false},
+        {"number beyond an integer", 'N', 11, "30000000000", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Table table("SOLUC", {c.field});
+        Table table("SOLUC", {Field{"DIA", c.type, c.length}});
         table.appendRecord(" " + c.bytes);
         // Where the value is: the record too, so that it can be found in a table of thousands.
         table.appendRecord(" " + c.bytes);

@@ -12,9 +12,6 @@
 // The file dialog, the boxes and the cursor of the real window.
 namespace toa::app {
 
-// A failure's message as the error box shows it: with a full stop where it has none.
-std::string errorBoxText(std::string_view message);
-
 class QtDialogs : public Dialogs {
   public:
     QtDialogs();

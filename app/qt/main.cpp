@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
 #include "app/command_line.h"
-#include "app/mform.h"
-#include "app/qt_dialogs.h"
-#include "app/qt_text.h"
+#include "app/qt/mform.h"
+#include "app/qt/qt_application.h"
+#include "app/qt/qt_dialogs.h"
+#include "app/qt/qt_text.h"
 #include "platform/write_signals.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/qt_dialogs.h"
+#include "app/qt/qt_dialogs.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -7,19 +7,13 @@
 #include <QSpacerItem>
 #include <QTimer>
 #include <QWindow>
-#include <exception>
 
-#include "app/host_embedding.h"
-#include "app/qt_text.h"
-#include "platform/paths.h"
+#include "app/application.h"
+#include "app/error_box.h"
+#include "app/qt/host_embedding.h"
+#include "app/qt/qt_text.h"
 
 namespace toa::app {
-
-std::string errorBoxText(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() && text.back() != '.') text += '.';
-    return text;
-}
 
 QtDialogs::QtDialogs() {
     OpenDialogXML.setWindowTitle("Archivo XML");
@@ -30,12 +24,8 @@ QtDialogs::QtDialogs() {
     OpenDialogXML.setFileMode(QFileDialog::AnyFile);
     // Qt's own dialog: it can be brought in front of a foreign host window, and typed into.
     OpenDialogXML.setOption(QFileDialog::DontUseNativeDialog);
-    try {
-        OpenDialogXML.setDirectory(
-            QString::fromStdU16String(entryNamed(tablesFolder(), "ardel").u16string()));
-    } catch (const std::exception&) {
-        // Without C:\XTEMP (or a home folder for drive C:) the dialog opens where the program
-        // runs.
+    if (const std::optional<std::filesystem::path> folder = documentFolder()) {
+        OpenDialogXML.setDirectory(QString::fromStdU16String(folder->u16string()));
     }
 }
 
@@ -81,16 +71,16 @@ std::optional<std::string> QtDialogs::chooseDocument() {
 }
 
 void QtDialogs::showMessage(std::string_view text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), qtText(text),
-                    QMessageBox::NoButton, owner());
+    QMessageBox box(QMessageBox::NoIcon, qtText(kTitle), qtText(text), QMessageBox::NoButton,
+                    owner());
     box.addButton("Aceptar", QMessageBox::AcceptRole);
     keepCaptionReadable(box);
     present(box);
 }
 
 void QtDialogs::showError(std::string_view message) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    qtText(errorBoxText(message)), QMessageBox::Ok, owner());
+    QMessageBox box(QMessageBox::Critical, qtText(kTitle), qtText(errorBoxText(message)),
+                    QMessageBox::Ok, owner());
     box.button(QMessageBox::Ok)->setText("Aceptar");
     keepCaptionReadable(box);
     present(box);

@@ -1,7 +1,9 @@
-#include "app/host_embedding.h"
+#include "app/qt/host_embedding.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+
+#include "app/window_layout.h"
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -52,7 +54,8 @@ bool embedInHost(QWidget& form, std::uint32_t handle) {
     form.winId();
     form.windowHandle()->setParent(host);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    form.move((screen.width() - form.width()) / 2, (screen.height() - form.height()) / 2);
+    const layout::Point offsets = layout::hostOffsets(screen.width(), screen.height());
+    form.move(offsets.x, offsets.y);
     return true;
 }
 
