@@ -15,10 +15,14 @@ std::vector<xml::Node> entryNodes(const xml::Document& doc, std::string_view lis
         throw Error("El nombre de lista «" + std::string(listName) + "» no es válido");
     }
     // /SERVICIO/SALIDAS/listasal[@seq="name"]/listasal
-    const std::string lista(kListasal);
-    const std::string listas = "/" + std::string(kServicio) + "/" + std::string(kSalidas) + "/";
-    return doc.selectNodes(listas + lista + "[@" + std::string(kSeq) + "=\"" +
-                           std::string(listName) + "\"]/" + lista);
+    std::string xpath;
+    for (const std::string_view part : {std::string_view("/"), kServicio, std::string_view("/"),
+                                        kSalidas, std::string_view("/"), kListasal,
+                                        std::string_view("[@"), kSeq, std::string_view("=\""),
+                                        listName, std::string_view("\"]/"), kListasal}) {
+        xpath += part;
+    }
+    return doc.selectNodes(xpath);
 }
 
 std::vector<xml::Node> items(const xml::Node& entry) {
