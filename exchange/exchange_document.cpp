@@ -11,7 +11,12 @@ namespace {
 // "/SERVICIO/SALIDAS": the lists of an exchange document are read there, and its presence is
 // what makes the document one.
 std::string listsPath() {
-    return "/" + std::string(kServicio) + "/" + std::string(kSalidas);
+    std::string path;
+    for (const std::string_view part :
+         {std::string_view("/"), kServicio, std::string_view("/"), kSalidas}) {
+        path += part;
+    }
+    return path;
 }
 
 // Every entry of every list named `listName`, in document order.
@@ -21,9 +26,13 @@ std::vector<xml::Node> entryNodes(const xml::Document& doc, std::string_view lis
         throw Error("El nombre de lista «" + std::string(listName) + "» no es válido");
     }
     // /SERVICIO/SALIDAS/listasal[@seq="name"]/listasal
-    const std::string lista(kListasal);
-    return doc.selectNodes(listsPath() + "/" + lista + "[@" + std::string(kSeq) + "=\"" +
-                           std::string(listName) + "\"]/" + lista);
+    std::string xpath = listsPath();
+    for (const std::string_view part :
+         {std::string_view("/"), kListasal, std::string_view("[@"), kSeq, std::string_view("=\""),
+          listName, std::string_view("\"]/"), kListasal}) {
+        xpath += part;
+    }
+    return doc.selectNodes(xpath);
 }
 
 EntryPlace placeOf(const xml::Node& entryNode, std::size_t index) {

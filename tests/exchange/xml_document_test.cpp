@@ -172,8 +172,14 @@ std::string utf16(std::string_view ascii, bool littleEndian, bool bom) {
 template <class One>
 std::string withAttributes(int count, One one) {
     std::string tag = "<S";
-    for (int i = 0; i < count; ++i) tag += " " + one(std::to_string(i));
-    return tag + ">" + std::string(kTexto) + "</S>";
+    for (int i = 0; i < count; ++i) {
+        tag += ' ';
+        tag += one(std::to_string(i));
+    }
+    tag += '>';
+    tag += kTexto;
+    tag += "</S>";
+    return tag;
 }
 
 // 256 KB of attribute defaults for the element every item is: each default would be added to,
