@@ -28,10 +28,10 @@ class FaultySteps final : public FileSteps {
   public:
     FaultySteps(std::size_t at, Fault fault) : at_(at), fault_(fault) {}
 
-    void writeDurably(const fs::path& path,
+    void writeDurably(const fs::path& path, const fs::path& shownAs,
                       const std::function<void(std::ostream&)>& write) override {
         step();
-        FileSteps::system().writeDurably(path, write);
+        FileSteps::system().writeDurably(path, shownAs, write);
     }
     void rename(const fs::path& from, const fs::path& to) override {
         step();

@@ -183,7 +183,7 @@ TEST_F(Mensajes, SenalesDeEscritura) {
         bool cambia;        // the run writes its files
     } casos[] = {
         {"exportar bajo ulimit -f", "exportar", limiteDeTamano(1000), false, 1,
-         "No se pudo escribir el archivo " + unidad_.xtemp().string() + "/",
+         "No se pudo escribir el archivo " + (unidad_.xtemp() / "ASIGNOMT.DBF: ").string(),
          ": el archivo es demasiado grande\n", false},
         {"importar bajo ulimit -f", "importar", limiteDeTamano(4096), false, 1,
          "No se pudo escribir el archivo " + resultado().string(),

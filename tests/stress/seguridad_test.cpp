@@ -136,7 +136,8 @@ TEST_F(Seguridad, ExportacionCortadaEnCadaPuntoDeEscritura) {
                 EXPECT_EQ(final.code, 3) << caso;
                 EXPECT_NE(final.report.find("No se pudo escribir el archivo"), std::string::npos)
                     << caso << ": " << final.report;
-                EXPECT_NE(final.report.find(".DBF"), std::string::npos) << final.report;
+                // The table is named, not the file staged for it.
+                EXPECT_NE(final.report.find(".DBF: "), std::string::npos) << final.report;
                 EXPECT_TRUE(final.report.ends_with(": el archivo es demasiado grande"))
                     << final.report;
             }
