@@ -211,7 +211,7 @@ TEST_F(EnMemoria, SinSalidasOSinRaizNoHayResultado) {
 struct Importacion : ::testing::Test {
     prueba::UnidadC unidad;
     // The path as the window gives it on Windows: found whatever its letter case.
-    fs::path carpeta = unidad.raiz() / "drive_c" / "Datos";
+    fs::path carpeta = unidad.enC("Datos");
     fs::path documento = carpeta / "centro.xml";
     fs::path resultado = carpeta / "ResultadoOrbetacentro.xml";
     std::string archivoXML = "c:\\DATOS\\centro.xml";
