@@ -244,7 +244,10 @@ TEST_F(Importacion, EscribeElResultadoJuntoAlDocumentoSinTocarlo) {
     poner(tabla(tables::PROFT, {profesor("AB", "E1")}));
     poner(tabla(kSolucMinima, {sesion("AB", "t1", 1)}));
     const ImportSummary resumen = importar();
-    EXPECT_EQ(resumen.resultado, resultado);
+    // Beside the document, however the user spelt its folder: on Windows the path keeps that
+    // spelling.
+    EXPECT_TRUE(fs::exists(resumen.resultado) && fs::equivalent(resumen.resultado, resultado))
+        << resumen.resultado;
     EXPECT_EQ(resumen.profesores, 1u);
     EXPECT_EQ(resumen.sesiones, 1u);
     xml::Document leido;

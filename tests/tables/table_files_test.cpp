@@ -305,8 +305,10 @@ TEST_F(Components, AnotherProcessCannotHaveATableThatIsOpen) {
         const std::string message = errorOf([&] { soluc.open(); });
         EXPECT_TRUE(has(message, "La tabla SOLUC está en uso por otro programa")) << message;
         EXPECT_TRUE(has(errorOf([&] { replaceTable(folder_, Table(SOLUC)); }), "en uso"));
-        EXPECT_EQ(read(folder_ / "Soluc.dbf"), before) << "a table in use is not replaced";
     }
+    // Read once the other program lets go: Windows refuses even a read of a table held without
+    // sharing.
+    EXPECT_EQ(read(folder_ / "Soluc.dbf"), before) << "a table in use is not replaced";
     soluc.open();
     EXPECT_EQ(soluc.table().recordCount(), 4u);
 }
