@@ -48,8 +48,7 @@ TEST(Exportar, EjemploCompletoSinTabuleoIni) {
 // The document named as the window's file dialog would name it, on drive C:.
 TEST(Exportar, DocumentoConRutaDeWindows) {
     prueba::UnidadC unidad;
-    prueba::escribirArchivo(unidad.raiz() / "drive_c" / "Datos" / "centro.xml",
-                            prueba::leerArchivo(kEjemplo));
+    prueba::escribirArchivo(unidad.enC("Datos") / "centro.xml", prueba::leerArchivo(kEjemplo));
     const prueba::ProgramOutput salida = transorbeta({"exportar", "c:\\datos\\CENTRO.XML"});
     EXPECT_EQ(salida.code, 0) << salida.err;
     EXPECT_EQ(salida.out, kResumenDelEjemplo);

@@ -318,7 +318,10 @@ TEST(XmlRefusals, EachHostileDocumentIsRefusedNamingWhatAndTheAcceptedEncodingsP
 TEST(XmlRefusals, ExternalEntityNeverReadsTheLocalFile) {
     TempDir dir;
     const fs::path secret = dir.write("secreto.txt", "CONTENIDO-SECRETO");
-    const std::string viaUri = "<!DOCTYPE SERVICIO [<!ENTITY x SYSTEM \"file://" + secret.string() +
+    // file:///C:/... on Windows, file:///tmp/... elsewhere: an address the parser would follow.
+    const std::string address = secret.generic_string();
+    const std::string viaUri = "<!DOCTYPE SERVICIO [<!ENTITY x SYSTEM \"file://" +
+                               std::string(address.starts_with('/') ? "" : "/") + address +
                                "\">]><SERVICIO>&x;</SERVICIO>";
     const fs::path viaRelative =
         dir.write("relativo.xml",

@@ -115,6 +115,8 @@ TEST(Ejecucion, TablaEnUsoNoCambiaNingunArchivo) {
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("en uso"), std::string::npos) << e.what();
     }
+    // Read once the table is let go: Windows refuses even a read of a table held without sharing.
+    enUso.close();
     EXPECT_EQ(prueba::contenido(unidad.xtemp()), antes);
 }
 

@@ -214,7 +214,7 @@ TEST_F(EnMemoria, SinServicioSalidasNoHayResultado) {
 struct Importacion : ::testing::Test {
     prueba::UnidadC unidad;
     // The path as the window gives it on Windows: found whatever its letter case.
-    fs::path carpeta = unidad.raiz() / "drive_c" / "Datos";
+    fs::path carpeta = unidad.enC("Datos");
     fs::path documento = carpeta / "centro.xml";
     fs::path resultado = carpeta / "ResultadoOrbetacentro.xml";
     std::string archivoXML = "c:\\DATOS\\centro.xml";
@@ -247,7 +247,10 @@ TEST_F(Importacion, EscribeElResultadoJuntoAlDocumentoSinTocarlo) {
     poner(tabla(tables::PROFT, {profesor("AB", "E1")}));
     poner(tabla(kSolucMinima, {sesion("AB", "t1", 1)}));
     const ImportSummary resumen = importar();
-    EXPECT_EQ(resumen.resultado, resultado);
+    // Beside the document, however the user spelt its folder: on Windows the path keeps that
+    // spelling.
+    EXPECT_TRUE(fs::exists(resumen.resultado) && fs::equivalent(resumen.resultado, resultado))
+        << resumen.resultado;
     EXPECT_EQ(resumen.profesores, 1u);
     EXPECT_EQ(resumen.sesiones, 1u);
     xml::Document leido;

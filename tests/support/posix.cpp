@@ -200,6 +200,11 @@ ChildEnd Child::wait() {
     return end;
 }
 
+struct HeldChild::Held {
+    pid_t child;
+    int release;  // the end of the pipe whose closing releases the child
+};
+
 HeldChild::HeldChild(const std::function<void(const std::function<void()>& hold)>& take) {
     int ready[2];
     int release[2];
@@ -236,13 +241,12 @@ HeldChild::HeldChild(const std::function<void(const std::function<void()>& hold)
         ::waitpid(child, nullptr, 0);
         throw std::runtime_error("el proceso hijo terminó antes de tener lo que debía");
     }
-    child_ = child;
-    release_ = release[1];
+    held_ = std::make_unique<Held>(Held{child, release[1]});
 }
 
 HeldChild::~HeldChild() {
-    ::close(static_cast<int>(release_));
-    ::waitpid(static_cast<pid_t>(child_), nullptr, 0);
+    ::close(held_->release);
+    ::waitpid(held_->child, nullptr, 0);
 }
 
 std::function<void()> fileSizeLimit(std::size_t bytes, bool killAtLimit) {
