@@ -68,21 +68,26 @@ format-check:
 	scripts/format.sh --check
 
 # transorbeta.exe and the window TransOrbetaArdel.exe for 64-bit Windows, cross-built with
-# mingw-w64 beside a static libxml2 of its own, and the installer
-# TransOrbetaArdel-<version>-instalador.exe made from them with NSIS.
+# mingw-w64 beside a static libxml2 and GoogleTest of its own, and the installer
+# TransOrbetaArdel-<version>-instalador.exe made from them with NSIS. The tests are configured
+# too; 'test-windows' builds them.
 WINDOWS_BUILD ?= build-windows
 windows:
 	scripts/install-deps.sh windows
 	scripts/build-libxml2-windows.sh $(WINDOWS_BUILD)
+	scripts/build-gtest-windows.sh $(WINDOWS_BUILD)
 	$(CONFIGURE) -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	    -DTOA_WINDOWS_PREFIXES=$(abspath $(WINDOWS_BUILD))/libxml2/install \
-	    -DTOA_BUILD_BENCH=OFF -DTOA_BUILD_TESTS=OFF
+	    "-DTOA_WINDOWS_PREFIXES=$(abspath $(WINDOWS_BUILD))/libxml2/install;$(abspath $(WINDOWS_BUILD))/gtest/install" \
+	    -DTOA_BUILD_BENCH=OFF -DTOA_BUILD_TESTS=ON
 	cmake --build $(WINDOWS_BUILD) --target transorbeta TransOrbetaArdel -j $(JOBS)
 	cmake --build $(WINDOWS_BUILD) --target instalador
 
+# The tests of Windows under Wine, in the build's own prefix (scripts/wine-test.sh), then
 # transorbeta.exe under Wine against the Linux build: the same tables and result document.
 test-windows: windows configure
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	cmake --build $(BUILD) --target transorbeta -j $(JOBS)
 	scripts/test-windows.sh $(BUILD) $(WINDOWS_BUILD)
 

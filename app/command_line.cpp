@@ -7,10 +7,7 @@ namespace toa::app {
 
 Action CommandLine::action() const {
     if (!namesHost()) return Action::none;
-    const std::string word = lowerAsciiLetters(parameters_[0]);
-    if (word == "importar") return Action::importar;
-    if (word == "exportar") return Action::exportar;
-    return Action::none;
+    return runActionNamed(parameters_[0]);
 }
 
 std::uint32_t CommandLine::hostHandle() const {

@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/run_action.h"
+
 // The two parameters with which the timetabling program starts the window inside its own.
 namespace toa::app {
 
-enum class Action { none, importar, exportar };
+using Action = RunAction;
 
 class CommandLine {
   public:
@@ -20,8 +22,8 @@ class CommandLine {
     // Only exactly two parameters start the host link; any other number means hand mode.
     bool namesHost() const { return count() == 2; }
 
-    // Parameter 1 with only the letters A to Z lower-cased, "importar" or "exportar"; none
-    // unless there are exactly two parameters.
+    // Parameter 1 by the rule of both command lines (runActionNamed); none unless there are
+    // exactly two parameters.
     Action action() const;
     // Parameter 2 read as "$" followed by it; raises the platform's ConversionError otherwise.
     std::uint32_t hostHandle() const;

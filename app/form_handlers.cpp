@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/result_file.h"
+#include "platform/error.h"
 #include "platform/help.h"
 
 namespace toa::app {
@@ -26,7 +27,7 @@ void FormHandlers::FormCreate() {
         state_.ModoHost = static_cast<std::int32_t>(commandLine_.count());
     } catch (const std::exception& failure) {
         // The window stays a normal framed one; the named run still starts when it is shown.
-        dialogs_.showError(failure.what());
+        dialogs_.showError(failureMessage(failure));
     }
 }
 
@@ -70,7 +71,7 @@ void FormHandlers::Button1Click() {
     try {
         showHelpContents(helpFile());
     } catch (const std::exception& failure) {
-        dialogs_.showError(failure.what());
+        dialogs_.showError(failureMessage(failure));
     }
 }
 
@@ -78,7 +79,7 @@ void FormHandlers::helpTopic() {
     try {
         showHelpContext(helpFile(), kHelpContext);
     } catch (const std::exception& failure) {
-        dialogs_.showError(failure.what());
+        dialogs_.showError(failureMessage(failure));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "export/informe.h"
 #include "import/import_run.h"
 #include "import/informe.h"
+#include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/run_log.h"
 
@@ -43,14 +44,13 @@ FrameEnd framed(WindowState& state, Dialogs& dialogs, const std::function<void()
         if (!documentFound(state, dialogs)) return FrameEnd::missingDocument;
         body();
     } catch (const std::exception& failure) {
-        dialogs.showError(failure.what());
+        dialogs.showError(failureMessage(failure));
         return FrameEnd::failed;
     }
     state.ResultadoTransformacion = 1;
     dialogs.showMessage("Proceso finalizado");
     return FrameEnd::completed;
 }
-
 
 // The run, then its log, whether it succeeded or failed; the failure goes on to the frame.
 template <class Resumen, class Hallazgos, class Run, class Texto>
@@ -60,7 +60,7 @@ void logged(std::string_view accion, const std::string& archivoXML, Run run, Tex
     try {
         resumen = run(hallazgos);
     } catch (const std::exception& failure) {
-        writeRunLog(accion, texto(archivoXML, nullptr, failure.what(), hallazgos));
+        writeRunLog(accion, texto(archivoXML, nullptr, failureMessage(failure), hallazgos));
         throw;
     }
     writeRunLog(accion, texto(archivoXML, &*resumen, "", hallazgos));

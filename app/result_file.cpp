@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/error.h"
 #include "platform/ini_file.h"
 
 namespace toa::app {
@@ -18,7 +19,7 @@ void writeResultFile(const WindowState& state, const std::filesystem::path& file
         writeProfileString(file, "Transformadores", "Transformado",
                            std::to_string(state.ResultadoTransformacion));
     } catch (const std::exception& failure) {
-        dialogs.showError(failure.what());
+        dialogs.showError(failureMessage(failure));
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "cli/commands.h"
 #include "platform/command_line.h"
+#include "platform/run_action.h"
+#include "platform/write_signals.h"
 #include "toa_version.h"
 
 namespace {
@@ -34,6 +36,7 @@ void printUsage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    toa::ignoreWriteSignals();
     const std::vector<std::string> arguments = toa::consoleArguments(argc, argv);
     if (arguments.size() == 2) {
         const std::string_view option = arguments[1];
@@ -47,6 +50,8 @@ int main(int argc, char** argv) {
         }
     }
     if (arguments.size() >= 3) {
+        // The run's action in any letter case, as the window takes it from the host.
+        const toa::RunAction run = toa::runActionNamed(arguments[1]);
         const std::string_view action = arguments[1];
         const std::string& last = arguments.back();
         bool comprobar = false;
@@ -66,17 +71,22 @@ int main(int argc, char** argv) {
             else
                 valid = false;
         }
-        const bool checkOptions = (!opciones.json || comprobar) &&
-                                  (!opciones.html || (comprobar && action == "importar"));
-        if (valid && checkOptions && (action == "exportar" || action == "importar") && !csv) {
-            if (action == "exportar") {
-                return comprobar ? toa::cli::comprobarExportacionCommand(last, opciones, std::cout,
-                                                                         std::cerr)
-                                 : toa::cli::exportarCommand(last, std::cout, std::cerr);
+        const bool checkOptions =
+            (!opciones.json || comprobar) &&
+            (!opciones.html || (comprobar && run == toa::RunAction::importar));
+        if (valid && checkOptions && !csv) {
+            switch (run) {
+                case toa::RunAction::exportar:
+                    return comprobar ? toa::cli::comprobarExportacionCommand(last, opciones,
+                                                                             std::cout, std::cerr)
+                                     : toa::cli::exportarCommand(last, std::cout, std::cerr);
+                case toa::RunAction::importar:
+                    return comprobar ? toa::cli::comprobarImportacionCommand(last, opciones,
+                                                                             std::cout, std::cerr)
+                                     : toa::cli::importarCommand(last, std::cout, std::cerr);
+                case toa::RunAction::none:
+                    break;
             }
-            return comprobar
-                       ? toa::cli::comprobarImportacionCommand(last, opciones, std::cout, std::cerr)
-                       : toa::cli::importarCommand(last, std::cout, std::cerr);
         }
         if (valid && action == "volcar" && !comprobar && !opciones.json && !opciones.html) {
             return toa::cli::volcarCommand(last, csv, std::cout, std::cerr);

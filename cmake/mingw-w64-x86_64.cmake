@@ -19,10 +19,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Test programs run under Wine.
+# Test programs run under Wine, in a prefix of the build's own with one Wine server for them all.
 find_program(TOA_WINE wine)
 if(TOA_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TOA_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-test.sh ${CMAKE_BINARY_DIR}/wineprefix)
 endif()
 
 # Libraries built for Windows beside the build (libxml2, GoogleTest): -DTOA_WINDOWS_PREFIXES=a;b.

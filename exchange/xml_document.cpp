@@ -63,7 +63,10 @@ std::string Node::name() const {
 }
 
 long Node::line() const {
-    const long line = xmlGetLineNo(present(node_, "leer su línea"));
+    const xmlNode* node = present(node_, "leer su línea");
+    // Past the lines libxml2 keeps for an element, the one the reader kept.
+    if (node->type == XML_ELEMENT_NODE && node->line == kLineNotKept) return lineKept(node);
+    const long line = xmlGetLineNo(node);
     return line < 0 ? 0 : line;
 }
 

@@ -35,7 +35,8 @@ class Node {
     explicit operator bool() const { return node_ != nullptr; }
 
     std::string name() const;
-    // The line of the document where the element starts (from 1), 0 when it is not known.
+    // The line of the document where the element starts (from 1), 0 when it is not known; the
+    // parser keeps lines past 65535 (XML_PARSE_BIG_LINES).
     long line() const;
     // All its text (the concatenated text of its descendants).
     std::string text() const;
@@ -84,9 +85,10 @@ class Document {
     // Saved as save() would save it once `children` had appended its elements to `parent`,
     // last; those elements go straight into the file and never into the tree, so a large block
     // costs no memory. An Error from `children` leaves the file as it was. Written atomically,
-    // replacing that file.
+    // replacing that file; with the mode of `modeFrom` when one is named (writeFileAtomically).
     void saveAppending(const std::filesystem::path& path, Node parent,
-                       const std::function<void(ElementWriter&)>& children);
+                       const std::function<void(ElementWriter&)>& children,
+                       const std::filesystem::path& modeFrom = {});
     // The same bytes in memory, as serialize() gives them (tests and fuzzing).
     std::string serializeAppending(Node parent,
                                    const std::function<void(ElementWriter&)>& children);

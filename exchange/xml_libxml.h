@@ -8,6 +8,7 @@
 #include <libxml/xmlstring.h>
 #include <libxml/xpath.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,26 @@ using ParserContext = std::unique_ptr<xmlParserCtxt, Freer<&xmlFreeParserCtxt>>;
 using XPathContext = std::unique_ptr<xmlXPathContext, Freer<&xmlXPathFreeContext>>;
 using XPathObject = std::unique_ptr<xmlXPathObject, Freer<&xmlXPathFreeObject>>;
 using OutputBuffer = std::unique_ptr<xmlOutputBuffer, Freer<&xmlOutputBufferClose>>;
+
+// ---- Lines of elements ----
+
+// libxml2 keeps an element's line in 16 bits: from this line on it keeps this value instead, and
+// even with XML_PARSE_BIG_LINES answers for an element with the line of its first child. The
+// reader keeps the real line in the element's psvi, which nothing else here uses (no schema
+// validation).
+constexpr unsigned short kLineNotKept = 65535;
+
+// Called as `element` starts, with the parser on its start tag.
+inline void keepLineOfElement(xmlNode* element, long line) {
+    if (element->line == kLineNotKept && element->psvi == nullptr) {
+        element->psvi = reinterpret_cast<void*>(static_cast<std::intptr_t>(line));
+    }
+}
+
+// The line keepLineOfElement kept, 0 when none was.
+inline long lineKept(const xmlNode* element) {
+    return static_cast<long>(reinterpret_cast<std::intptr_t>(element->psvi));
+}
 
 // ---- Nodes handed in ----
 

@@ -120,7 +120,7 @@ class Parse {
             self.record([&] { return "No se puede leer el documento XML " + self.name_; });
             return -1;
         }
-        for (int i = 0; i < read && self.startSize_ < 2; ++i) {
+        for (int i = 0; i < read && self.startSize_ < kFirstBytes; ++i) {
             self.start_[self.startSize_++] = buffer[i];
         }
         return read;
@@ -186,19 +186,35 @@ class Parse {
         xmlSAX2StartDocument(ctx);
     }
 
-    // Records why the document's encoding is refused, when it is.
+    // Records why the document's encoding is refused, when it is. Where libxml2 has no
+    // conversion from it, it fails before it has read the declaration and knows neither name:
+    // the first bytes tell them.
     bool refusesEncoding(const xmlParserCtxt* ctxt) noexcept {
-        const char* declared = declaredEncoding(ctxt);
-        const char* converted = convertedEncoding(ctxt);
-        const char* refused = declared != nullptr && !acceptedEncoding(declared)     ? declared
-                              : converted != nullptr && !acceptedEncoding(converted) ? converted
-                                                                                     : nullptr;
-        if (refused == nullptr) return false;
-        record([&] {
-            return document() + (refused == declared ? " declara" : " está escrito en") +
-                   " la codificación " + refused + ", que no se admite: un documento de " +
-                   "intercambio viene en " + std::string(kAcceptedEncodings);
-        });
+        try {
+            const char* declaredName = declaredEncoding(ctxt);
+            const char* convertedName = convertedEncoding(ctxt);
+            std::string declared = declaredName != nullptr ? declaredName : "";
+            std::string converted = convertedName != nullptr ? convertedName : "";
+            if (declared.empty() && converted.empty()) {
+                if (std::optional<FirstBytesEncoding> first =
+                        encodingOfFirstBytes(std::string_view(start_, startSize_))) {
+                    declared = std::move(first->declared);
+                    converted = std::move(first->family);
+                }
+            }
+            const bool refusedDeclared = !declared.empty() && !acceptedEncoding(declared);
+            if (!refusedDeclared && (converted.empty() || acceptedEncoding(converted))) {
+                return false;
+            }
+            record([&] {
+                return document() + (refusedDeclared ? " declara" : " está escrito en") +
+                       " la codificación " + (refusedDeclared ? declared : converted) +
+                       ", que no se admite: un documento de intercambio viene en " +
+                       std::string(kAcceptedEncodings);
+            });
+        } catch (const std::bad_alloc&) {
+            outOfMemory_ = true;
+        }
         return true;
     }
 
@@ -310,7 +326,7 @@ class Parse {
     // A UTF-16 document may come without a declaration (its byte order mark says it all);
     // naming its encoding keeps it UTF-16 when it is saved.
     void keepUtf16WithoutDeclaration(xmlDoc* doc) const {
-        const bool bom = startSize_ == 2 && ((start_[0] == '\xFF' && start_[1] == '\xFE') ||
+        const bool bom = startSize_ >= 2 && ((start_[0] == '\xFF' && start_[1] == '\xFE') ||
                                              (start_[0] == '\xFE' && start_[1] == '\xFF'));
         if (bom && doc->encoding == nullptr) doc->encoding = xmlStrdup(BAD_CAST "UTF-16");
     }
@@ -319,8 +335,8 @@ class Parse {
     int options_;
     Input* input_ = nullptr;
     xmlParserCtxt* ctxt_ = nullptr;
-    char start_[2] = {};  // the first two bytes, where a byte order mark would be
-    int startSize_ = 0;
+    char start_[kFirstBytes] = {};  // the first bytes: a byte order mark, the declaration
+    std::size_t startSize_ = 0;
     FirstError fault_;  // the first thing this parse found wrong
     bool outOfMemory_ = false;
     bool begun_ = false;          // the declaration, if any, is read
@@ -345,6 +361,9 @@ class Parse {
         self.dropLayout(ctxt->node);
         xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes,
                               nbDefaulted, attributes);
+        if (ctxt->node != nullptr && ctxt->input != nullptr) {
+            keepLineOfElement(ctxt->node, ctxt->input->line);
+        }
         if (self.dropping_ == Dropping::Before && !self.dropped_.empty() && uri == nullptr &&
             ctxt->nodeNr == 2 && isNamed(localname, self.dropped_)) {
             self.dropping_ = Dropping::Inside;
@@ -402,6 +421,7 @@ void setUpOnce() {
     static const bool done = [] {
         xmlInitParser();
         registerWindows1252Encoding();
+        registerEncodingSpellings();
         return true;
     }();
     (void)done;

@@ -279,10 +279,12 @@ std::size_t findOnce(std::string_view text, std::string_view what) {
 }  // namespace
 
 void Document::saveAppending(const std::filesystem::path& path, Node parent,
-                             const std::function<void(ElementWriter&)>& children) {
+                             const std::function<void(ElementWriter&)>& children,
+                             const std::filesystem::path& modeFrom) {
     savingInMemory(path.string(), [&] {
         writeFileAtomically(
-            path, [&](std::ostream& stream) { writeAppending(stream, parent, children); });
+            path, [&](std::ostream& stream) { writeAppending(stream, parent, children); },
+            modeFrom);
     });
 }
 

@@ -1,12 +1,14 @@
 #include "export/asignaciones.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "exchange/exchange_document.h"
 #include "export/fila.h"
+#include "export/numero_item.h"
 #include "export/pasos.h"
 #include "platform/ansi.h"
 #include "platform/conversion.h"
@@ -16,6 +18,8 @@ namespace toa::exportar {
 namespace {
 
 constexpr int kSesionesSencillas = 13;
+// The item of a subject that holds its minutes.
+constexpr std::size_t kMinutos = 4;
 
 // The tables are searched by their fields as read back, so an index built once finds what a walk
 // from the first row would: all group rows of a course in table order, and the first task row
@@ -81,16 +85,11 @@ tables::Table CrearAsignaciones(const Entradas& materias, const tables::Table& G
             hallazgos.sinGrupos(entradaDe(exchange::kMaterias, entrada), entrada.item(3));
             continue;
         }
-        int horas = 0;
-        try {
-            horas = horasAsignatura(entrada.item(4));
-        } catch (const ConversionError& fallo) {
-            if (!hallazgos.errorDeDato(entradaDe(exchange::kMaterias, entrada),
-                                       "elemento 4 (minutos)", fallo.what())) {
-                throw;
-            }
-            continue;
-        }
+        const std::optional<int> deMinutos = numeroDeItem(
+            entradaDe(exchange::kMaterias, entrada), entrada.place, std::to_string(kMinutos + 1),
+            [&] { return horasAsignatura(entrada.item(kMinutos)); }, hallazgos);
+        if (!deMinutos) continue;
+        const int horas = *deMinutos;
         const std::string sesiones = textoSesiones(horas);
         const auto tarea = tareas.find(std::string(claveTarea(entrada.item(1))));
         for (const std::size_t filaGrupo : delCurso->second) {

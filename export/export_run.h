@@ -26,7 +26,8 @@ struct ExportTables {
 };
 
 // Steps 1 to 8 in memory, in their fixed order. Raises the steps' errors (a minutes or time text
-// that is not an integer: "'%s' no es un valor entero válido") before any file is touched.
+// that is not an integer: "'%s' no es un valor entero válido (lista L, entrada de la línea N,
+// elemento E)") before any file is touched.
 ExportTables buildExportTables(const xml::Document& docXML);
 // The same, telling `hallazgos` what the steps decide; with Errores::seAnotan a data error is
 // noted and its entry left out, so that every one of them is found.
@@ -40,7 +41,8 @@ void writeExportTables(const std::filesystem::path& folder, const ExportTables& 
 using ExportSummary = std::vector<std::pair<std::string, std::size_t>>;
 
 // The run on the exchange document `archivoXML` (an existing file, as the user named it): loaded
-// (a document that does not parse raises an Error naming the file, and no table is touched), then
+// (a document that does not parse or is no exchange document raises an Error naming the file,
+// and no table is touched), then
 // `onLoaded` is called, then the eight tables are built and written into C:\XTEMP (an Error
 // naming the folder when it is missing). The document and the tables live for this call only. A
 // run that fails changes no file. What the steps decide goes to `hallazgos` when given; a failed

@@ -19,7 +19,7 @@ std::string claveTitular(std::string_view espacio, std::string_view codigo) {
 
 EntradaDocumento entradaDe(std::string_view lista, const exchange::Entry& entrada,
                            std::size_t nombreEn) {
-    return {std::string(lista), entrada.line, entrada.item(0), entrada.item(nombreEn)};
+    return {std::string(lista), entrada.place.line, entrada.item(0), entrada.item(nombreEn)};
 }
 
 void HallazgosExportacion::codigoDado(std::string_view espacio, const EntradaDocumento& entrada,

@@ -47,8 +47,8 @@ struct AsignaturaSinGrupos {
 // A text that does not convert and so stops the run.
 struct ErrorDeDato {
     EntradaDocumento entrada;
-    std::string elemento;  // UTF-8: "elemento 4 (minutos)", "INICIO"
-    std::string mensaje;   // UTF-8, the error's message
+    std::string elemento;  // as exchange::describeItem names it: "5", "INICIO"
+    std::string mensaje;   // UTF-8: the run's message, which says where the item is (numeroDeItem)
 };
 
 class HallazgosExportacion {

@@ -68,9 +68,7 @@ std::string textoHallazgos(const HallazgosExportacion& h) {
                                             utf8FromAnsi(s.curso) + "»";
                                  });
     seccion<ErrorDeDato>(out, "Errores de datos que detienen la exportación", h.erroresDeDato(),
-                         [](const ErrorDeDato& e) {
-                             return nombrada(e.entrada) + ", " + e.elemento + ": " + e.mensaje;
-                         });
+                         [](const ErrorDeDato& e) { return e.mensaje; });
     return out;
 }
 

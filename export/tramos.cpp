@@ -9,6 +9,7 @@
 
 #include "exchange/exchange_document.h"
 #include "export/fila.h"
+#include "export/numero_item.h"
 #include "export/pasos.h"
 #include "platform/ansi.h"
 #include "platform/conversion.h"
@@ -21,7 +22,7 @@ constexpr int kOrdenes = 40;
 constexpr int kDias = 7;
 
 EntradaDocumento entradaDe(const exchange::Interval& intervalo) {
-    return {std::string(exchange::kIntervalos), intervalo.line, intervalo.codigoArdel,
+    return {std::string(exchange::kIntervalos), intervalo.place.line, intervalo.codigoArdel,
             intervalo.nombre};
 }
 
@@ -55,18 +56,6 @@ std::array<std::vector<const exchange::Interval*>, kOrdenes> porOrden(
     return lista;
 }
 
-// The minutes of a time, or none when it does not convert and the check goes on.
-std::optional<int> minutosAnotados(const std::string& hora, std::string_view dato,
-                                   const exchange::Interval& intervalo,
-                                   HallazgosExportacion& hallazgos) {
-    try {
-        return minutosDelDia(hora);
-    } catch (const ConversionError& fallo) {
-        if (!hallazgos.errorDeDato(entradaDe(intervalo), std::string(dato), fallo.what())) throw;
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 std::string horaTramo(std::string_view hora) {
@@ -87,9 +76,13 @@ tables::Table CrearTramos(const xml::Document& docXML, HallazgosExportacion& hal
             // All seven days of an interval carry the same times and minutes.
             const std::string desde = horaTramo(intervalo->inicio);
             const std::string hasta = horaTramo(intervalo->fin);
-            const std::optional<int> inicio =
-                minutosAnotados(desde, "INICIO", *intervalo, hallazgos);
-            const std::optional<int> fin = minutosAnotados(hasta, "FIN", *intervalo, hallazgos);
+            const auto minutosDe = [&](std::string_view dato, const std::string& hora) {
+                return numeroDeItem(
+                    entradaDe(*intervalo), intervalo->place, dato,
+                    [&] { return minutosDelDia(hora); }, hallazgos);
+            };
+            const std::optional<int> inicio = minutosDe("INICIO", desde);
+            const std::optional<int> fin = minutosDe("FIN", hasta);
             if (!inicio || !fin) continue;
             const std::string minutos = std::to_string(*fin - *inicio);
             const std::string hora = std::to_string(tramo);

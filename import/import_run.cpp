@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/exchange_document.h"
 #include "exchange/names.h"
 #include "import/bloque_resultado.h"
 #include "import/soluc.h"
-#include "platform/error.h"
 #include "platform/paths.h"
 #include "tables/held_tables_folder.h"
 #include "tables/table_component.h"
@@ -164,13 +164,8 @@ class Descarte : public std::streambuf {
 }  // namespace
 
 ResultadoImportacion buildImportResult(xml::Document documento, std::string_view nombre) {
+    const xml::Node salidas = exchange::listsElement(documento, nombre);
     xml::Node raiz = documento.documentElement();
-    if (!raiz) throw Error("El documento " + std::string(nombre) + " no tiene elemento raíz");
-    const xml::Node salidas = raiz.selectSingleNode(exchange::kSalidas);
-    if (!salidas) {
-        throw Error("El documento " + std::string(nombre) +
-                    " no tiene elemento SALIDAS: no es un documento de intercambio de Ardel");
-    }
     raiz.removeChild(salidas);
     raiz.appendChild(documento.createElement(exchange::kSalidas));
     const xml::Node bloque = raiz.selectSingleNode(exchange::kSalidas);
@@ -195,9 +190,10 @@ ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLei
         resumen.sesiones = escribirProfesores(bloque, tablas.PROFT, soluc, resolucion, anotados,
                                               colector ? &*colector : nullptr);
     };
-    if (const fs::path* archivo = std::get_if<fs::path>(&destino)) {
-        resultado.documento.saveAppending(*archivo, resultado.bloque, escribirBloque);
-        resumen.resultado = *archivo;
+    if (const ArchivoResultado* archivo = std::get_if<ArchivoResultado>(&destino)) {
+        resultado.documento.saveAppending(archivo->ruta, resultado.bloque, escribirBloque,
+                                          archivo->permisosDe);
+        resumen.resultado = archivo->ruta;
     } else if (std::string* const* texto = std::get_if<std::string*>(&destino)) {
         **texto = resultado.documento.serializeAppending(resultado.bloque, escribirBloque);
     } else {
@@ -212,33 +208,40 @@ ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLei
 
 namespace {
 
-// The run up to its block, which goes to `destino`.
-ImportSummary importarEn(const std::string& archivoXML, const DestinoResultado& destino,
-                         HallazgosImportacion* hallazgos, HorarioImportacion* horario = nullptr) {
+// The run up to its block, on the tables of `carpeta`; the block goes to `destino`.
+ImportSummary importarEn(const fs::path& origen, const fs::path& carpeta,
+                         const DestinoResultado& destino, HallazgosImportacion* hallazgos,
+                         HorarioImportacion* horario = nullptr) {
     // The block is written into the result file as the tables are read, so they stay open until
     // the file is complete.
-    const tables::HeldTablesFolder carpeta;
-    const TablasImportacion tablas(carpeta.path());
+    const TablasImportacion tablas(carpeta);
     xml::Document documento;
     // The input lists under SALIDAS are removed from the result: they are never held.
-    documento.load(userPath(archivoXML), {.mode = xml::ParseOptions::DroppingChild,
-                                          .element = std::string(exchange::kSalidas)});
-    ResultadoImportacion resultado = buildImportResult(std::move(documento), archivoXML);
+    documento.load(origen, {.mode = xml::ParseOptions::DroppingChild,
+                            .element = std::string(exchange::kSalidas)});
+    ResultadoImportacion resultado = buildImportResult(std::move(documento), origen.string());
     return writeImportResult(resultado, tablas.leidas(), destino, hallazgos, horario);
 }
 
 }  // namespace
 
 ImportSummary runImport(const std::string& archivoXML, HallazgosImportacion* hallazgos) {
-    return importarEn(archivoXML, userPath(nombreResultado(archivoXML)), hallazgos);
+    const fs::path origen = userPath(archivoXML);
+    const tables::HeldTablesFolder carpeta;
+    return importarEn(
+        origen, carpeta.path(),
+        ArchivoResultado{.ruta = userPath(nombreResultado(archivoXML)), .permisosDe = origen},
+        hallazgos);
 }
 
+// Neither holds C:\XTEMP nor recovers a killed run's journal: a check writes nothing, and reads
+// the tables as they stand.
 HallazgosImportacion comprobarImportacion(const std::string& archivoXML,
                                           HorarioImportacion* horario) {
     HallazgosImportacion hallazgos;
     Descarte descarte;
     std::ostream nada(&descarte);
-    importarEn(archivoXML, &nada, &hallazgos, horario);
+    importarEn(userPath(archivoXML), tablesFolder(), &nada, &hallazgos, horario);
     return hallazgos;
 }
 

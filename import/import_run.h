@@ -42,12 +42,19 @@ struct ResultadoImportacion {
 };
 
 // Builds the result from the loaded exchange document, `nombre` naming it in messages. A
-// document without a root element or without SALIDAS raises an Error naming it.
+// document that is no exchange document (exchange::listsElement) raises an Error naming it.
 ResultadoImportacion buildImportResult(xml::Document documento, std::string_view nombre);
 
-// Where the result document goes: a file, replaced atomically, a string (tests), or a stream
-// (a check writes into one that keeps nothing).
-using DestinoResultado = std::variant<std::filesystem::path, std::string*, std::ostream*>;
+// The result document's file: replaced atomically, and readable by those who may read the
+// exchange document it copies, `permisosDe`, and by no one else (its mode and group).
+struct ArchivoResultado {
+    std::filesystem::path ruta;
+    std::filesystem::path permisosDe;
+};
+
+// Where the result document goes: a file, a string (tests), or a stream (a check writes into one
+// that keeps nothing).
+using DestinoResultado = std::variant<ArchivoResultado, std::string*, std::ostream*>;
 
 // Writes the result document; its block goes straight from the tables into the destination as
 // they are read, so it is never held in memory. A table without a field the block reads raises

@@ -1,13 +1,13 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
 
 #include "platform/error.h"
+#include "platform/file_mode.h"
 #include "platform/system_message.h"
 
 #ifdef _WIN32
@@ -62,11 +62,19 @@ void removeStaleTemporaries(const fs::path& target) {
 // pointing at nothing; a disk that refuses only at this point has refused the write.
 void syncFile(const fs::path& path, const fs::path& target) {
     const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) fail(target, std::strerror(errno));
+    if (fd < 0) fail(target, systemMessage(errno));
     const int result = ::fsync(fd);
     const int error = errno;
     ::close(fd);
-    if (result != 0) fail(target, std::strerror(error));
+    if (result != 0) fail(target, systemMessage(error));
+}
+
+// A file that takes another's mode is written while only its owner may open it, so that no
+// reader ever opens it under a wider mode than the one it ends with.
+void createForOwner(const fs::path& temporary, const fs::path& target) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) fail(target, systemMessage(errno));
+    ::close(fd);
 }
 
 // The rename itself lives in the folder.
@@ -83,7 +91,7 @@ void moveOver(const fs::path& from, const fs::path& to) {
     if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         fail(to, windowsMessage(GetLastError()));
 #else
-    if (std::rename(from.c_str(), to.c_str()) != 0) fail(to, std::strerror(errno));
+    if (std::rename(from.c_str(), to.c_str()) != 0) fail(to, systemMessage(errno));
     syncFolder(to.parent_path());
 #endif
 }
@@ -98,17 +106,23 @@ AtomicReplacement::~AtomicReplacement() {
 }
 
 void AtomicReplacement::stage(const fs::path& target,
-                              const std::function<void(std::ostream&)>& write) {
+                              const std::function<void(std::ostream&)>& write,
+                              const fs::path& modeFrom) {
     removeStaleTemporaries(target);
     const fs::path temporary = temporaryBeside(target);
+#ifndef _WIN32
+    if (!modeFrom.empty()) createForOwner(temporary, target);
+#endif
     try {
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out) fail(target, std::strerror(errno));
+            if (!out) fail(target, systemMessage(errno));
+            errno = 0;
             write(out);
             out.flush();
-            if (!out) fail(target, "error de escritura (¿disco lleno?)");
+            if (!out) fail(target, writeFailureMessage(errno));
         }
+        if (!modeFrom.empty()) copyFileMode(modeFrom, temporary);
 #ifndef _WIN32
         syncFile(temporary, target);
 #endif
@@ -128,9 +142,10 @@ void AtomicReplacement::commit() {
     }
 }
 
-void writeFileAtomically(const fs::path& target, const std::function<void(std::ostream&)>& write) {
+void writeFileAtomically(const fs::path& target, const std::function<void(std::ostream&)>& write,
+                         const fs::path& modeFrom) {
     AtomicReplacement replacement;
-    replacement.stage(target, write);
+    replacement.stage(target, write, modeFrom);
     replacement.commit();
 }
 

@@ -19,20 +19,22 @@ class AtomicReplacement {
     AtomicReplacement& operator=(const AtomicReplacement&) = delete;
 
     // When `write` throws or the disk refuses, an Error naming the target is raised (the
-    // writer's own Error passes unchanged) and the targets are untouched.
-    void stage(const std::filesystem::path& target,
-               const std::function<void(std::ostream&)>& write);
-    // Renames every staged file over its target, in the order staged. On Windows a target open
-    // with its deletion shared (a table the run holds) is first renamed aside, and deleted once
-    // closed: for that instant its name names no file.
+    // writer's own Error passes unchanged) and the targets are untouched. The new file gets
+    // the mode of `modeFrom` when one is named (copyFileMode), before it replaces the target and
+    // without ever having had a wider one; otherwise it is created as the umask says.
+    void stage(const std::filesystem::path& target, const std::function<void(std::ostream&)>& write,
+               const std::filesystem::path& modeFrom = {});
+    // Renames every staged file over its target, in the order staged.
     void commit();
 
   private:
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> staged_;  // temp, target
 };
 
-// One file replaced so that a reader sees either the whole old file or the whole new one.
+// One file replaced so that a reader sees either the whole old file or the whole new one;
+// `modeFrom` as for AtomicReplacement::stage.
 void writeFileAtomically(const std::filesystem::path& target,
-                         const std::function<void(std::ostream&)>& write);
+                         const std::function<void(std::ostream&)>& write,
+                         const std::filesystem::path& modeFrom = {});
 
 }  // namespace toa

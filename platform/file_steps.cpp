@@ -34,16 +34,17 @@ std::string lastError() {
 
 class SystemSteps final : public FileSteps {
   public:
-    void writeDurably(const fs::path& path,
+    void writeDurably(const fs::path& path, const fs::path& shownAs,
                       const std::function<void(std::ostream&)>& write) override {
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            if (!out) fail("escribir", path, systemMessage(errno));
+            if (!out) fail("escribir", shownAs, systemMessage(errno));
+            errno = 0;
             write(out);
             out.flush();
-            if (!out) fail("escribir", path, "error de escritura (¿disco lleno?)");
+            if (!out) fail("escribir", shownAs, writeFailureMessage(errno));
         }
-        flushToDisk(path);
+        flushToDisk(path, shownAs);
     }
 
     void rename(const fs::path& from, const fs::path& to) override {
@@ -79,22 +80,22 @@ class SystemSteps final : public FileSteps {
   private:
     // The data must be on disk before a rename makes it the file, or a crash could leave the new
     // name pointing at nothing; a disk that refuses only at this point has refused the write.
-    static void flushToDisk(const fs::path& path) {
+    static void flushToDisk(const fs::path& path, const fs::path& shownAs) {
 #ifdef _WIN32
         HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) fail("escribir", path, lastError());
+        if (handle == INVALID_HANDLE_VALUE) fail("escribir", shownAs, lastError());
         const bool flushed = FlushFileBuffers(handle);
         const std::string reason = flushed ? "" : lastError();
         CloseHandle(handle);
-        if (!flushed) fail("escribir", path, reason);
+        if (!flushed) fail("escribir", shownAs, reason);
 #else
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) fail("escribir", path, systemMessage(errno));
+        if (fd < 0) fail("escribir", shownAs, systemMessage(errno));
         const int result = ::fsync(fd);
         const int error = errno;
         ::close(fd);
-        if (result != 0) fail("escribir", path, systemMessage(error));
+        if (result != 0) fail("escribir", shownAs, systemMessage(error));
 #endif
     }
 };

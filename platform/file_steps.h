@@ -12,8 +12,10 @@ class FileSteps {
   public:
     virtual ~FileSteps() = default;
 
-    // The file created or truncated, written whole by `write` and flushed to disk.
+    // The file created or truncated, written whole by `write` and flushed to disk; `shownAs`
+    // names it in messages (the file it will become).
     virtual void writeDurably(const std::filesystem::path& path,
+                              const std::filesystem::path& shownAs,
                               const std::function<void(std::ostream&)>& write) = 0;
     // `from` takes the name `to`, replacing a file of that name; `to` names the target in
     // messages.

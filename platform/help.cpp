@@ -7,6 +7,8 @@
 
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/system_message.h"
+#include "platform/write_signals.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -18,7 +20,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <vector>
 #endif
 
@@ -30,6 +32,11 @@ namespace fs = std::filesystem;
 [[noreturn]] void failMissingFile(std::string_view helpFile, const fs::path& local) {
     throw Error("No se encuentra el archivo de ayuda " + std::string(helpFile) + " (" +
                 local.string() + ")");
+}
+
+// The file is there but no viewer showed it.
+[[noreturn]] void failShowing(std::string_view helpFile, const std::string& reason) {
+    throw Error("No se pudo mostrar la ayuda " + std::string(helpFile) + ": " + reason);
 }
 
 #ifdef _WIN32
@@ -58,7 +65,7 @@ void showHelp(std::string_view helpFile, std::optional<int> context) {
     if (!show) throw Error("No hay ningún visor de ayuda instalado (HTML Help)");
     if (!show(nullptr, local.c_str(), context ? kDisplayContext : kDisplayTableOfContents,
               context ? static_cast<DWORD_PTR>(*context) : 0))
-        throw Error("No se pudo mostrar la ayuda " + std::string(helpFile));
+        failShowing(helpFile, "el visor de HTML Help no pudo abrirla");
 }
 
 #else
@@ -103,54 +110,99 @@ Viewer findViewer() {
     throw Error("No hay ningún visor de ayuda instalado (xchm)");
 }
 
-// Starts the viewer without waiting for it. Its parent exits at once, so init adopts the viewer
-// and no zombie is left behind; a pipe closed by exec tells whether the start succeeded.
-void startDetached(const std::vector<std::string>& arguments) {
+// How long a viewer that has started is watched: one that gives up on the file (the desktop's
+// opener with no program for ".chm" ends at once with a failure code) is reported; one still
+// running by then is taken to be showing the help.
+constexpr long kWatchMilliseconds = 1000;
+constexpr long kWatchStepMilliseconds = 20;
+
+// What the starter tells the program through its pipe: nothing when the viewer is showing.
+struct StartReport {
+    enum Kind : int { notStarted, exited, killed } kind;
+    int value;  // errno, exit code or signal
+};
+
+[[noreturn]] void failStarting(const std::string& program, int failure) {
+    throw Error("No se pudo iniciar el visor de ayuda " + program + ": " + systemMessage(failure));
+}
+
+// Runs in the starter child: only async-signal-safe calls.
+void report(int channel, StartReport::Kind kind, int value) {
+    const StartReport message{kind, value};
+    (void)!::write(channel, &message, sizeof message);
+}
+
+// Watches the viewer for a while and reports an early failure.
+void watch(pid_t viewer, int channel) {
+    const timespec step{0, kWatchStepMilliseconds * 1000 * 1000};
+    for (long waited = 0; waited < kWatchMilliseconds; waited += kWatchStepMilliseconds) {
+        int status = 0;
+        const pid_t ended = ::waitpid(viewer, &status, WNOHANG);
+        if (ended == viewer) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                report(channel, StartReport::exited, WEXITSTATUS(status));
+            if (WIFSIGNALED(status)) report(channel, StartReport::killed, WTERMSIG(status));
+            return;
+        }
+        if (ended < 0 && errno != EINTR) return;
+        ::nanosleep(&step, nullptr);
+    }
+}
+
+// Starts the viewer and watches it for a moment, without waiting for it to end. The starter
+// exits after the watch, so init adopts a viewer still running and no zombie is left behind; a
+// pipe closed by exec tells whether the start succeeded, and the starter says whether the viewer
+// failed meanwhile.
+void startDetached(const std::vector<std::string>& arguments, std::string_view helpFile) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        throw Error("No se pudo iniciar el visor de ayuda: " + std::string(std::strerror(errno)));
-    const pid_t child = ::fork();
-    if (child < 0) {
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) failStarting(arguments[0], errno);
+    const pid_t starter = ::fork();
+    if (starter < 0) {
         const int failure = errno;
-        ::close(report[0]);
-        ::close(report[1]);
-        throw Error("No se pudo iniciar el visor de ayuda: " + std::string(std::strerror(failure)));
+        ::close(channel[0]);
+        ::close(channel[1]);
+        failStarting(arguments[0], failure);
     }
-    if (child == 0) {
+    if (starter == 0) {
         // Only async-signal-safe calls from here on.
         const pid_t viewer = ::fork();
-        if (viewer != 0) {
-            if (viewer < 0) {
-                const int failure = errno;
-                (void)!::write(report[1], &failure, sizeof failure);
-            }
-            ::_exit(0);
-        }
+        if (viewer < 0) report(channel[1], StartReport::notStarted, errno);
+        if (viewer > 0) watch(viewer, channel[1]);
+        if (viewer != 0) ::_exit(0);
         ::setsid();
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        // This program ignores the write signals; the viewer gets them as any program does.
+        defaultWriteSignals();
         ::execv(argv[0], argv.data());
-        const int failure = errno;
-        (void)!::write(report[1], &failure, sizeof failure);
+        report(channel[1], StartReport::notStarted, errno);
         ::_exit(127);
     }
-    ::close(report[1]);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    ::close(channel[1]);
+    while (::waitpid(starter, nullptr, 0) < 0 && errno == EINTR) {
     }
-    int failure = 0;
-    ssize_t got = 0;
-    while ((got = ::read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+    StartReport got{};
+    ssize_t size = 0;
+    while ((size = ::read(channel[0], &got, sizeof got)) < 0 && errno == EINTR) {
     }
-    ::close(report[0]);
-    if (got > 0)
-        throw Error("No se pudo iniciar el visor de ayuda " + arguments[0] + ": " +
-                    std::strerror(failure));
+    ::close(channel[0]);
+    if (size != sizeof got) return;
+    switch (got.kind) {
+        case StartReport::notStarted:
+            failStarting(arguments[0], got.value);
+        case StartReport::exited:
+            failShowing(helpFile, "el visor " + arguments[0] + " terminó con el código " +
+                                      std::to_string(got.value));
+        case StartReport::killed:
+            failShowing(helpFile, "el visor " + arguments[0] + " terminó por la señal " +
+                                      std::to_string(got.value));
+    }
 }
 
 // No context: the table of contents.
@@ -165,7 +217,7 @@ void showHelp(std::string_view helpFile, std::optional<int> context) {
         arguments.push_back(std::to_string(*context));
     }
     arguments.push_back(local.string());
-    startDetached(arguments);
+    startDetached(arguments, helpFile);
 }
 
 #endif

@@ -115,7 +115,7 @@ void JournaledReplacement::stage(const fs::path& target,
     const std::string name = target.filename().string();
     const fs::path staged = withSuffix(folder_, name, kNewSuffix);
     entries_.push_back({name, existed});
-    steps_.writeDurably(staged, write);
+    steps_.writeDurably(staged, target, write);
     if (existed) copyFileMode(target, staged);
 }
 
@@ -123,7 +123,7 @@ void JournaledReplacement::commit() {
     const fs::path journal = folder_ / kJournalName;
     try {
         const fs::path journalStaged = withSuffix(folder_, kJournalName, kNewSuffix);
-        steps_.writeDurably(journalStaged,
+        steps_.writeDurably(journalStaged, journal,
                             [&](std::ostream& out) { out << journalText(entries_); });
         steps_.rename(journalStaged, journal);
         steps_.syncFolder(folder_);

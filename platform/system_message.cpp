@@ -1,7 +1,6 @@
 #include "platform/system_message.h"
 
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #ifdef _WIN32
@@ -36,17 +35,35 @@ std::string systemMessage(int errnoValue) {
         case ENOMEM:
             return "no hay memoria suficiente";
         case EIO:
-            return "error de entrada/salida del disco";
+            return "error de lectura o escritura en el disco";
         case ENAMETOOLONG:
             return "el nombre es demasiado largo";
+        case EPIPE:
+            return "nadie lee ya la salida";
         default:
-            return std::strerror(errnoValue);
+            return std::generic_category().message(errnoValue);
+    }
+}
+
+std::string writeFailureMessage(int errnoValue) {
+    switch (errnoValue) {
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+        case EFBIG:
+        case EIO:
+        case EPIPE:
+            return systemMessage(errnoValue);
+        default:
+            return "error de escritura";
     }
 }
 
 #ifdef _WIN32
-std::string windowsMessage(unsigned long lastError) {
-    switch (lastError) {
+
+std::string windowsMessage(unsigned long errorCode) {
+    switch (errorCode) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
             return systemMessage(ENOENT);
@@ -67,12 +84,17 @@ std::string windowsMessage(unsigned long lastError) {
         case ERROR_NOT_ENOUGH_MEMORY:
         case ERROR_OUTOFMEMORY:
             return systemMessage(ENOMEM);
+        case ERROR_CRC:
+        case ERROR_READ_FAULT:
+        case ERROR_WRITE_FAULT:
+            return systemMessage(EIO);
         case ERROR_FILENAME_EXCED_RANGE:
             return systemMessage(ENAMETOOLONG);
         default:
-            return std::system_category().message(static_cast<int>(lastError));
+            return std::system_category().message(static_cast<int>(errorCode));
     }
 }
+
 #endif
 
 }  // namespace toa

@@ -5,8 +5,8 @@
 #            under Xvfb with openbox, screenshot by ImageMagick
 #   fuzz     builds the libFuzzer targets with clang
 #   format   checks and applies the formatting
-#   windows  cross-builds the Windows programs (mingw-w64 with POSIX threads, for std::thread and
-#            friends) and runs them under Wine
+#   windows  cross-builds the Windows programs and their tests (mingw-w64 with POSIX threads, for
+#            std::thread and friends; GoogleTest from its source) and runs them under Wine
 set -euo pipefail
 demo=(build-essential cmake pkg-config libxml2-dev python3 python3-dbfread python3-dbf)
 case "${1:-}" in
@@ -22,7 +22,7 @@ format) packages=(clang-format git) ;;
 windows)
     packages=(
       build-essential cmake dpkg-dev
-      g++-mingw-w64-x86-64-posix mingw-w64-tools nsis
+      g++-mingw-w64-x86-64-posix mingw-w64-tools nsis googletest python3 python3-dbf
       wine wine64
     )
     ;;

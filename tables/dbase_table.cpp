@@ -141,6 +141,11 @@ std::string Table::describe(std::size_t field) const {
     return "campo " + utf8FromAnsi(fields_[field].name) + " de la tabla " + utf8FromAnsi(name_);
 }
 
+void Table::unreadable(std::size_t row, std::size_t field, const std::string& reason) const {
+    throw Error(reason + " (tabla " + utf8FromAnsi(name_) + ", registro " +
+                std::to_string(row + 1) + ", campo " + utf8FromAnsi(fields_[field].name) + ")");
+}
+
 std::size_t Table::fieldIndex(std::string_view fieldName) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (sameNameIgnoringAsciiCase(fields_[i].name, fieldName)) return i;
@@ -270,8 +275,7 @@ double Table::asFloat(std::size_t row, std::size_t field) const {
     if (text.empty()) return 0;
     const std::optional<double> value = parseNumber(text);
     if (!value)
-        throw Error("El " + describe(field) + " contiene «" + utf8FromAnsi(text) +
-                    "», que no es un número");
+        unreadable(row, field, "'" + utf8FromAnsi(text) + "' no es un valor numérico válido");
     return *value;
 }
 
@@ -283,13 +287,12 @@ std::int32_t Table::asInteger(std::size_t row, std::size_t field) const {
         try {
             return decimalInteger(text);
         } catch (const ConversionError& error) {
-            throw Error("El " + describe(field) + " no se lee como entero: " + error.what());
+            unreadable(row, field, error.what());
         }
     }
     const double rounded = std::round(asFloat(row, field));
     if (!fitsInt32(rounded))
-        throw Error("El " + describe(field) + " contiene " + shortestDecimal(rounded) +
-                    ", que no cabe en un entero");
+        unreadable(row, field, shortestDecimal(rounded) + " no cabe en un valor entero");
     return static_cast<std::int32_t>(rounded);
 }
 
@@ -322,8 +325,7 @@ std::string Table::asString(std::size_t row, std::size_t field) const {
         case '\0':
             return std::string();
         default:
-            throw Error("El " + describe(field) + " contiene «" + utf8FromAnsi(raw) +
-                        "», que no es un valor lógico");
+            unreadable(row, field, "'" + utf8FromAnsi(raw) + "' no es un valor lógico válido");
     }
 }
 

@@ -46,12 +46,12 @@ class Table {
 
     // Read-back rules: text without the blanks that fill the field (leading blanks stay), a
     // number in its shortest decimal form, an unset text empty, an unset number "0", a logical
-    // "True", "False" or, unset, empty. Junk in a numeric or logical field is an Error naming
-    // field and table.
+    // "True", "False" or, unset, empty. Junk in a numeric or logical field is an Error that says
+    // where it is: "'1,5' no es un valor numérico válido (tabla SOLUC, registro 12, campo DIA)".
     std::string asString(std::size_t row, std::size_t field) const;
     // A number rounded to the nearest integer (halves away from zero), an unset one 0; a text
-    // field's text converted as a decimal integer (blank: 0; anything else: Error naming field
-    // and table); a logical 1 or 0.
+    // field's text converted as a decimal integer (blank: 0; anything else: "'lunes' no es un
+    // valor entero válido (tabla SOLUC, registro 12, campo DIA)"); a logical 1 or 0.
     std::int32_t asInteger(std::size_t row, std::size_t field) const;
     double asFloat(std::size_t row, std::size_t field) const;
 
@@ -68,6 +68,11 @@ class Table {
     std::string_view cell(std::size_t row, std::size_t field) const;
     char* mutableCell(std::size_t row, std::size_t field);
     std::string describe(std::size_t field) const;
+    // Every value that does not read as asked ends here, so that each such message says where
+    // the value is. The record's number is `row` + 1: its place among the records that are not
+    // deleted, as the tables are read and shown.
+    [[noreturn]] void unreadable(std::size_t row, std::size_t field,
+                                 const std::string& reason) const;
 
     std::string name_;
     std::vector<Field> fields_;

@@ -2,10 +2,9 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
-#include <system_error>
 
 #include "platform/error.h"
+#include "platform/system_message.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -45,14 +44,6 @@ constexpr const char* kShortened = "el archivo se ha acortado mientras se leía"
 
 #ifdef _WIN32
 
-namespace {
-
-std::string messageOf(DWORD error) {
-    return std::system_category().message(static_cast<int>(error));
-}
-
-}  // namespace
-
 HeldFile::HeldFile(const fs::path& path, std::string_view tableName)
     : path_(path), tableName_(tableName) {
     // No sharing but deletion: nobody else opens the table, and the re-create rule may still
@@ -63,7 +54,7 @@ HeldFile::HeldFile(const fs::path& path, std::string_view tableName)
         const DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
             inUse(tableName, path);
-        failed("abrir", tableName, path, messageOf(error));
+        failed("abrir", tableName, path, windowsMessage(error));
     }
     // A pipe or a device of the table's name would make reading wait or never end.
     if (GetFileType(handle_) != FILE_TYPE_DISK) {
@@ -74,7 +65,7 @@ HeldFile::HeldFile(const fs::path& path, std::string_view tableName)
     if (!GetFileSizeEx(handle_, &size)) {
         const DWORD error = GetLastError();
         CloseHandle(handle_);
-        failed("abrir", tableName, path, messageOf(error));
+        failed("abrir", tableName, path, windowsMessage(error));
     }
     size_ = static_cast<std::uint64_t>(size.QuadPart);
 }
@@ -94,7 +85,7 @@ void HeldFile::read(std::uint64_t at, std::span<char> out) const {
         DWORD got = 0;
         if (!ReadFile(handle_, out.data() + done, wanted, &got, &where)) {
             const DWORD error = GetLastError();
-            if (error != ERROR_HANDLE_EOF) failed("leer", tableName_, path_, messageOf(error));
+            if (error != ERROR_HANDLE_EOF) failed("leer", tableName_, path_, windowsMessage(error));
             got = 0;
         }
         if (got == 0) failed("leer", tableName_, path_, kShortened);
@@ -109,18 +100,18 @@ HeldFile::HeldFile(const fs::path& path, std::string_view tableName)
       tableName_(tableName),
       // Without waiting: opening a pipe of the table's name would block until a writer came.
       fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
-    if (fd_ < 0) failed("abrir", tableName, path, std::strerror(errno));
+    if (fd_ < 0) failed("abrir", tableName, path, systemMessage(errno));
     try {
         struct stat info {};
-        if (::fstat(fd_, &info) != 0) failed("abrir", tableName, path, std::strerror(errno));
+        if (::fstat(fd_, &info) != 0) failed("abrir", tableName, path, systemMessage(errno));
         if (!S_ISREG(info.st_mode)) notRegular(tableName, path);
         size_ = static_cast<std::uint64_t>(info.st_size);
         const int flags = ::fcntl(fd_, F_GETFL);
         if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            failed("abrir", tableName, path, std::strerror(errno));
+            failed("abrir", tableName, path, systemMessage(errno));
         if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK) inUse(tableName, path);
-            failed("reservar", tableName, path, std::strerror(errno));
+            failed("reservar", tableName, path, systemMessage(errno));
         }
     } catch (...) {
         ::close(fd_);
@@ -138,7 +129,7 @@ void HeldFile::read(std::uint64_t at, std::span<char> out) const {
         const ssize_t got =
             ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at + done));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failed("leer", tableName_, path_, std::strerror(errno));
+        if (got < 0) failed("leer", tableName_, path_, systemMessage(errno));
         if (got == 0) failed("leer", tableName_, path_, kShortened);
         done += static_cast<std::size_t>(got);
     }

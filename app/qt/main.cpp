@@ -8,6 +8,7 @@
 #include "app/qt/qt_application.h"
 #include "app/qt/qt_dialogs.h"
 #include "app/qt/qt_text.h"
+#include "platform/write_signals.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ toa::app::CommandLine commandLine() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    toa::ignoreWriteSignals();
     QApplication application(argc, argv);
     toa::app::setUpApplication();
 

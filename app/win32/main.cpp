@@ -11,6 +11,7 @@
 #include "app/win32/win32_dialogs.h"
 #include "platform/command_line.h"
 #include "platform/help.h"
+#include "platform/write_signals.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ std::filesystem::path executableFolder() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    toa::ignoreWriteSignals();
     const std::vector<std::string> arguments = toa::consoleArguments(argc, argv);
     toa::app::setHelpFile(toa::kHelpFile);
 

@@ -60,13 +60,15 @@ inline toa::app::RunBodies loggingBodies(FakeDialogs& dialogs, bool fail = false
     };
 }
 
-// A folder with the documents the runs are offered: "centro.xml" is well formed, "roto.xml" is
-// not, "carpeta.xml" is a folder and "falta.xml" does not exist.
+// A folder with the documents the runs are offered: "centro.xml" is an exchange document,
+// "roto.xml" is not well formed, "otro.xml" is well formed but no exchange document,
+// "carpeta.xml" is a folder and "falta.xml" does not exist.
 class Documents {
   public:
     Documents() {
-        write("centro.xml", "<?xml version=\"1.0\"?><CENTRO><SALIDAS/></CENTRO>");
-        write("roto.xml", "<?xml version=\"1.0\"?><CENTRO><SALIDAS>");
+        write("centro.xml", "<?xml version=\"1.0\"?><SERVICIO><SALIDAS/></SERVICIO>");
+        write("roto.xml", "<?xml version=\"1.0\"?><SERVICIO><SALIDAS>");
+        write("otro.xml", "<?xml version=\"1.0\"?><CENTRO><SALIDAS/></CENTRO>");
         QDir(folder_.path()).mkdir("carpeta.xml");
     }
     // The full path of a document by name; the empty name stays empty.

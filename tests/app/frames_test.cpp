@@ -16,7 +16,9 @@ class FramesTest : public QObject {
   private slots:
     void frame_data();
     void frame();
+    void documentThatDoesNotParseTouchesNoTable_data();
     void documentThatDoesNotParseTouchesNoTable();
+    void memoryRunningOutIsToldInSpanish();
     void handModeRunsAgainWithTheLastDocument();
 };
 
@@ -32,7 +34,7 @@ void FramesTest::frame_data() {
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QString>("after");  // ArchivoXML after the run
 
-    const QStringList exported = {"diálogo", "espera", "exportar CENTRO", "normal",
+    const QStringList exported = {"diálogo", "espera", "exportar SERVICIO", "normal",
                                   "mensaje: Proceso finalizado"};
     const QStringList imported = {"diálogo", "espera", "importar centro.xml", "normal",
                                   "mensaje: Proceso finalizado"};
@@ -61,7 +63,7 @@ void FramesTest::frame_data() {
                                          << missing << -1 << true << "carpeta.xml";
     QTest::newRow("export step fails: cursor back, code kept, window open")
         << false << true << "" << 0 << "centro.xml" << true
-        << QStringList{"diálogo", "espera", "exportar CENTRO", "normal", "error"} << 0 << false
+        << QStringList{"diálogo", "espera", "exportar SERVICIO", "normal", "error"} << 0 << false
         << "centro.xml";
     QTest::newRow("import fails by hand: code kept")
         << true << false << "" << 1 << "centro.xml" << true
@@ -100,10 +102,22 @@ void FramesTest::frame() {
     if (bodyFails) QVERIFY(!dialogs.lastError.empty());
 }
 
+void FramesTest::documentThatDoesNotParseTouchesNoTable_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("not well formed") << "roto.xml"
+                                     << "no es válido";
+    QTest::newRow("no exchange document")
+        << "otro.xml"
+        << "no es un documento de intercambio de Ardel: le falta el elemento /SERVICIO/SALIDAS";
+}
+
 void FramesTest::documentThatDoesNotParseTouchesNoTable() {
+    QFETCH(QString, document);
+    QFETCH(QString, says);
     const Documents documents;
     FakeDialogs dialogs;
-    dialogs.answers.push_back(documents.path("roto.xml"));
+    dialogs.answers.push_back(documents.path(document));
     WindowState state;
     state.ModoHost = 2;
 
@@ -111,9 +125,32 @@ void FramesTest::documentThatDoesNotParseTouchesNoTable() {
 
     // No export step ran and the wait cursor never came on.
     QCOMPARE(dialogs.log, (QStringList{"diálogo", "error"}));
-    QVERIFY2(dialogs.lastError.find("roto.xml") != std::string::npos, dialogs.lastError.c_str());
+    QVERIFY2(dialogs.lastError.find(documents.path(document)) != std::string::npos,
+             dialogs.lastError.c_str());
+    QVERIFY2(dialogs.lastError.find(says.toStdString()) != std::string::npos,
+             dialogs.lastError.c_str());
     QCOMPARE(state.ResultadoTransformacion, 0);
     QVERIFY(!toa::app::closesWindow(state, end));
+}
+
+// Whichever run it stops, memory that runs out is told in words, not as "std::bad_alloc".
+void FramesTest::memoryRunningOutIsToldInSpanish() {
+    const Documents documents;
+    const toa::app::RunBodies bodies{
+        [](const std::string&, const std::function<void()>&) { throw std::bad_alloc(); },
+        [](const std::string&) { throw std::bad_alloc(); },
+    };
+    for (const bool importing : {false, true}) {
+        FakeDialogs dialogs;
+        dialogs.answers.push_back(documents.path("centro.xml"));
+        WindowState state;
+        const FrameEnd end = importing ? toa::app::importFrame(state, dialogs, bodies)
+                                       : toa::app::exportFrame(state, dialogs, bodies);
+        QCOMPARE(end, FrameEnd::failed);
+        QCOMPARE(dialogs.lastError,
+                 std::string("No hay memoria suficiente para terminar la ejecución"));
+        QCOMPARE(state.ResultadoTransformacion, 0);
+    }
 }
 
 void FramesTest::handModeRunsAgainWithTheLastDocument() {
@@ -128,7 +165,7 @@ void FramesTest::handModeRunsAgainWithTheLastDocument() {
     QCOMPARE(toa::app::exportFrame(state, dialogs, bodies), FrameEnd::completed);
 
     QCOMPARE(dialogs.log.filter(QRegularExpression("^(exportar|importar) ")),
-             (QStringList{"exportar CENTRO", "importar centro.xml", "exportar CENTRO"}));
+             (QStringList{"exportar SERVICIO", "importar centro.xml", "exportar SERVICIO"}));
     QCOMPARE(state.ResultadoTransformacion, 1);
 }
 

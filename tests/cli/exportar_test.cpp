@@ -48,8 +48,7 @@ TEST(Exportar, EjemploCompletoSinTabuleoIni) {
 // The document named as the window's file dialog would name it, on drive C:.
 TEST(Exportar, DocumentoConRutaDeWindows) {
     prueba::UnidadC unidad;
-    prueba::escribirArchivo(unidad.raiz() / "drive_c" / "Datos" / "centro.xml",
-                            prueba::leerArchivo(kEjemplo));
+    prueba::escribirArchivo(unidad.enC("Datos") / "centro.xml", prueba::leerArchivo(kEjemplo));
     const prueba::ProgramOutput salida = transorbeta({"exportar", "c:\\datos\\CENTRO.XML"});
     EXPECT_EQ(salida.code, 0) << salida.err;
     EXPECT_EQ(salida.out, kResumenDelEjemplo);
@@ -97,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "<listasal seq=\"MATERIAS\"><listasal><salida>M</salida><salida>Mates</salida>"
                   "<salida>MATE</salida><salida>C1</salida><salida>1,5</salida></listasal>"
                   "</listasal></SALIDAS></SERVICIO>",
-                  "'1,5' no es un valor entero válido\n"}));
+                  "'1,5' no es un valor entero válido (lista MATERIAS, entrada de la línea 1, "
+                  "elemento 5)\n"}));
 
 TEST(Exportar, MensajeDelDocumentoQueNoSeLee) {
     prueba::UnidadC unidad;
@@ -146,9 +146,8 @@ TEST(Exportar, ComprobarNoEscribeNada) {
         transorbeta({"exportar", "--comprobar", (unidad.raiz() / "malo.xml").string()});
     EXPECT_EQ(fallaria.code, 1);
     EXPECT_NE(fallaria.out.find("Errores de datos que detienen la exportación: 2\n"
-                                "  MATERIAS, línea 87, clave «100201» (Lengua Castellana y "
-                                "Literatura), elemento 4 (minutos): '1,5' no es un valor entero "
-                                "válido\n"),
+                                "  '1,5' no es un valor entero válido (lista MATERIAS, entrada "
+                                "de la línea 87, elemento 5)\n"),
               std::string::npos)
         << fallaria.out;
     EXPECT_NE(fallaria.out.find("La exportación fallaría"), std::string::npos);

@@ -129,7 +129,7 @@ TEST(ExchangeIntervals, ReadByDatoExactlyInAnyOrderTheLaterWinning) {
     EXPECT_EQ(fields(intervals[2]), (Items{"", "", "", "", ""}));
 }
 
-TEST(ExchangeLoad, ADocumentThatDoesNotParseIsNamedWithLineAndColumn) {
+TEST(ExchangeLoad, ADocumentThatDoesNotParseOrIsNoExchangeDocumentIsRefusedByName) {
     const prueba::TemporaryFolder folder("exchange");
     const fs::path path = folder.path() / "roto.xml";
     std::ofstream(path) << "<SERVICIO>\n  <SALIDAS>\n</SERVICIO>\n";
@@ -145,9 +145,18 @@ TEST(ExchangeLoad, ADocumentThatDoesNotParseIsNamedWithLineAndColumn) {
             << error.what();
     }
 
-    const xml::Document doc =
-        loadExchangeDocument(fs::path(TOA_SOURCE_DIR) / "tests/exchange/fixtures/windows-1252.xml");
-    EXPECT_EQ(doc.documentElement().name(), "SERVICIO");
+    // Well formed, but without /SERVICIO/SALIDAS: no exchange document.
+    const fs::path sinSalidas =
+        fs::path(TOA_SOURCE_DIR) / "tests/exchange/fixtures/windows-1252.xml";
+    try {
+        loadExchangeDocument(sinSalidas);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "El documento " + sinSalidas.string() +
+                      " no es un documento de intercambio de Ardel: le falta el elemento "
+                      "/SERVICIO/SALIDAS");
+    }
 }
 
 // The export's load drops the blanks that lay the document out, and nothing an item says: every

@@ -172,8 +172,14 @@ std::string utf16(std::string_view ascii, bool littleEndian, bool bom) {
 template <class One>
 std::string withAttributes(int count, One one) {
     std::string tag = "<S";
-    for (int i = 0; i < count; ++i) tag += " " + one(std::to_string(i));
-    return tag + ">" + std::string(kTexto) + "</S>";
+    for (int i = 0; i < count; ++i) {
+        tag += ' ';
+        tag += one(std::to_string(i));
+    }
+    tag += '>';
+    tag += kTexto;
+    tag += "</S>";
+    return tag;
 }
 
 // 256 KB of attribute defaults for the element every item is: each default would be added to,
@@ -312,7 +318,10 @@ TEST(XmlRefusals, EachHostileDocumentIsRefusedNamingWhatAndTheAcceptedEncodingsP
 TEST(XmlRefusals, ExternalEntityNeverReadsTheLocalFile) {
     TempDir dir;
     const fs::path secret = dir.write("secreto.txt", "CONTENIDO-SECRETO");
-    const std::string viaUri = "<!DOCTYPE SERVICIO [<!ENTITY x SYSTEM \"file://" + secret.string() +
+    // file:///C:/... on Windows, file:///tmp/... elsewhere: an address the parser would follow.
+    const std::string address = secret.generic_string();
+    const std::string viaUri = "<!DOCTYPE SERVICIO [<!ENTITY x SYSTEM \"file://" +
+                               std::string(address.starts_with('/') ? "" : "/") + address +
                                "\">]><SERVICIO>&x;</SERVICIO>";
     const fs::path viaRelative =
         dir.write("relativo.xml",

@@ -94,11 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFallo{"minutes in step 7",
                   prueba::lista("GRUPOS", {{"G1", "1 ESO A", "C1"}}) +
                       prueba::lista("MATERIAS", {{"M1", "Materia", "MATE", "C1", "1,5"}}),
-                  "'1,5' no es un valor entero válido"},
+                  "'1,5' no es un valor entero válido"
+                  " (lista MATERIAS, entrada de la línea 1, elemento 5)"},
         CasoFallo{"time in step 8",
                   prueba::lista("MATERIAS", {{"M1", "Materia", "MATE", "C1", "60"}}) +
                       prueba::intervalos({{{"INICIO", "8h"}, {"FIN", "9:00"}, {"ORDEN", "1"}}}),
-                  "'' no es un valor entero válido"}));
+                  "'' no es un valor entero válido"
+                  " (lista INTERVALOS, entrada de la línea 1, elemento INICIO)"}));
 
 // A table the timetabling program holds open refuses the run before any table is replaced.
 TEST(Ejecucion, TablaEnUsoNoCambiaNingunArchivo) {
@@ -113,6 +115,8 @@ TEST(Ejecucion, TablaEnUsoNoCambiaNingunArchivo) {
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("en uso"), std::string::npos) << e.what();
     }
+    // Read once the table is let go: Windows refuses even a read of a table held without sharing.
+    enUso.close();
     EXPECT_EQ(prueba::contenido(unidad.xtemp()), antes);
 }
 

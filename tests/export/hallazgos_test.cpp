@@ -103,17 +103,29 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"M4", "Peor", "PEOR", "C1", "x"}}) +
                  kGrupos,
              {"renumerado GRUPOS:7 1 ES->1 E1 de GRUPOS:6 G1", "sin grupos MATERIAS:2 C9",
-              "error MATERIAS:3 elemento 4 (minutos): '90 min' no es un valor entero válido",
-              "error MATERIAS:5 elemento 4 (minutos): 'x' no es un valor entero válido"}}));
+              "error MATERIAS:3 5: '90 min' no es un valor entero válido (lista MATERIAS, "
+              "entrada de la línea 3, elemento 5)",
+              "error MATERIAS:5 5: 'x' no es un valor entero válido (lista MATERIAS, entrada de "
+              "la línea 5, elemento 5)"}}));
 
-// The real run stops at the first data error, with the error it always raised, after noting it.
+// The real run stops at the first data error, with the message the finding holds, after noting it.
 TEST(Hallazgos, LaEjecucionSeDetieneEnElPrimerError) {
     const std::string listas = lista("MATERIAS", {{"M1", "Mala", "MALA", "C1", "90 min"},
                                                   {"M2", "Peor", "PEOR", "C1", "x"}}) +
                                kGrupos;
     HallazgosExportacion h;
-    EXPECT_THROW(buildExportTables(prueba::documento(enLineas(listas)), h), ConversionError);
+    try {
+        buildExportTables(prueba::documento(enLineas(listas)), h);
+        FAIL() << "la ejecución siguió";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(),
+                     "'90 min' no es un valor entero válido (lista MATERIAS, entrada de "
+                     "la línea 2, elemento 5)");
+    }
     ASSERT_EQ(h.erroresDeDato().size(), 1u);
+    EXPECT_EQ(h.erroresDeDato()[0].mensaje,
+              "'90 min' no es un valor entero válido (lista MATERIAS, entrada de la línea 2, "
+              "elemento 5)");
     EXPECT_EQ(h.erroresDeDato()[0].entrada.linea, 2);
 }
 

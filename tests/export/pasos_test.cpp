@@ -427,24 +427,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoError{"minutes with a comma",
                                 lista("GRUPOS", {{"G1", "1 ESO A", "C1"}}) +
                                     lista("MATERIAS", {materia("MATE", "C1", "1,5")}),
-                                "'1,5' no es un valor entero válido"},
+                                "'1,5' no es un valor entero válido (lista MATERIAS, entrada de la "
+                                "línea 1, elemento 5)"},
                       CasoError{"minutes with a unit",
                                 lista("GRUPOS", {{"G1", "1 ESO A", "C1"}}) +
                                     lista("MATERIAS", {materia("MATE", "C1", "90 min")}),
-                                "'90 min' no es un valor entero válido"},
+                                "'90 min' no es un valor entero válido (lista MATERIAS, entrada de "
+                                "la línea 1, elemento 5)"},
                       CasoError{"step 7 fails before step 8",
                                 lista("GRUPOS", {{"G1", "1 ESO A", "C1"}}) +
                                     lista("MATERIAS", {materia("MATE", "C1", "1,5")}) +
                                     prueba::intervalos({intervalo("I", "1", "8h", "9:00")}),
-                                "'1,5' no es un valor entero válido"},
+                                "'1,5' no es un valor entero válido (lista MATERIAS, entrada de la "
+                                "línea 1, elemento 5)"},
                       CasoError{"time with a letter",
                                 prueba::intervalos({intervalo("I", "1", "8h", "9:00")}),
-                                "'' no es un valor entero válido"},
+                                "'' no es un valor entero válido (lista INTERVALOS, entrada de la "
+                                "línea 1, elemento INICIO)"},
                       CasoError{"hours not digits",
                                 prueba::intervalos({intervalo("I", "1", "ab:00", "9:00")}),
-                                "'ab' no es un valor entero válido"},
+                                "'ab' no es un valor entero válido (lista INTERVALOS, entrada de "
+                                "la línea 1, elemento INICIO)"},
                       CasoError{"empty end", prueba::intervalos({intervalo("I", "1", "08:00", "")}),
-                                "'' no es un valor entero válido"}));
+                                "'' no es un valor entero válido (lista INTERVALOS, entrada de la "
+                                "línea 1, elemento FIN)"}));
 
 // --- The whole run ---
 

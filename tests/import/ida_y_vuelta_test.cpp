@@ -1,5 +1,5 @@
 // The example school there and back: export, the timetable SOLUC as a timetabling program
-// writes it (python3-dbf), import.
+// writes it (python3-dbf, while building), import.
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -13,7 +13,6 @@
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
 #include "tests/import/prueba.h"
-#include "tests/support/process.h"
 
 namespace toa::importar {
 namespace {
@@ -24,7 +23,9 @@ const fs::path kFuente = TOA_SOURCE_DIR;
 
 // The document indented and in UTF-8, so that the expected result reads and diffs as text.
 std::string legible(const fs::path& archivo) {
-    xmlDocPtr doc = xmlReadFile(archivo.c_str(), nullptr, XML_PARSE_NOBLANKS | XML_PARSE_NONET);
+    const std::string bytes = prueba::leerArchivo(archivo);
+    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                  XML_PARSE_NOBLANKS | XML_PARSE_NONET);
     if (doc == nullptr) return "no se puede leer " + archivo.string();
     xmlChar* texto = nullptr;
     int longitud = 0;
@@ -37,11 +38,8 @@ std::string legible(const fs::path& archivo) {
 
 // The timetable of the example school as a timetabling program writes it, into `carpeta`.
 void ponerSolucDelEjemplo(const fs::path& carpeta) {
-    const toa::prueba::ProgramOutput soluc =
-        toa::prueba::runProgram(TOA_PYTHON, {(kFuente / "examples" / "make_soluc.py").string(),
-                                             (kFuente / "examples" / "soluc.csv").string(),
-                                             (carpeta / "SOLUC.DBF").string()});
-    ASSERT_EQ(soluc.code, 0) << soluc.err;
+    fs::copy_file(TOA_SOLUC_DEL_EJEMPLO, carpeta / "SOLUC.DBF",
+                  fs::copy_options::overwrite_existing);
 }
 
 TEST(IdaYVuelta, CentroDeEjemplo) {
@@ -74,6 +72,7 @@ TEST(IdaYVuelta, CentroDeEjemplo) {
     }
 }
 
+#ifndef _WIN32
 // On a disk that tells letter case apart both C:\XTEMP and c:\xtemp may exist: the export and
 // the import work on the same one, the one Windows would open for C:\XTEMP, and leave the other
 // as it was.
@@ -100,6 +99,7 @@ TEST(IdaYVuelta, ConLaCarpetaEnDosGrafiasAmbasUsanLaMisma) {
     EXPECT_EQ(resumen.sesiones, 28u);
     EXPECT_EQ(toa::prueba::contenido(otra), antes);
 }
+#endif
 
 }  // namespace
 }  // namespace toa::importar

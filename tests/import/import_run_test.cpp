@@ -183,8 +183,6 @@ TEST_F(EnMemoria, ReemplazaSalidasYDejaLoDemas) {
         {"con dos SALIDAS el bloque va a la segunda vieja y la nueva queda vacía al final",
          "<SERVICIO><SALIDAS><x/></SALIDAS><C/><SALIDAS><viejo/></SALIDAS></SERVICIO>",
          "SERVICIO(C(),SALIDAS(viejo()," + estado(0) + "),SALIDAS())"},
-        {"el nombre del elemento raíz no importa", "<RAIZ><SALIDAS/></RAIZ>",
-         "RAIZ(SALIDAS(" + estado(0) + "))"},
     };
     for (const CasoDocumento& caso : casos) {
         EXPECT_EQ(esquema(caso.documento), caso.esquema) << caso.nombre;
@@ -192,17 +190,22 @@ TEST_F(EnMemoria, ReemplazaSalidasYDejaLoDemas) {
     EXPECT_NE(importar(casos[0].documento).find("<A v=\"1\">texto</A>"), std::string::npos);
 }
 
-TEST_F(EnMemoria, SinSalidasOSinRaizNoHayResultado) {
-    xml::Document sinSalidas;
-    sinSalidas.load(xml::Source::memory("<SERVICIO><OTRA/></SERVICIO>", "centro.xml"));
-    xml::Document sinRaiz;
-    for (xml::Document* doc : {&sinSalidas, &sinRaiz}) {
+// Only an exchange document gets a result: one with /SERVICIO/SALIDAS, the rule the export
+// reads its lists by.
+TEST_F(EnMemoria, SinServicioSalidasNoHayResultado) {
+    const char* const textos[] = {"<SERVICIO><OTRA/></SERVICIO>", "<RAIZ><SALIDAS/></RAIZ>",
+                                  "<OTRA><SERVICIO><SALIDAS/></SERVICIO></OTRA>", ""};
+    for (const char* texto : textos) {
+        xml::Document doc;
+        if (*texto) doc.load(xml::Source::memory(texto, "centro.xml"));
         try {
-            buildImportResult(std::move(*doc), "centro.xml");
-            ADD_FAILURE() << "no falló";
+            buildImportResult(std::move(doc), "centro.xml");
+            ADD_FAILURE() << texto << ": no falló";
         } catch (const Error& fallo) {
-            EXPECT_NE(std::string(fallo.what()).find("centro.xml"), std::string::npos)
-                << fallo.what();
+            EXPECT_STREQ(fallo.what(),
+                         "El documento centro.xml no es un documento de intercambio de Ardel: le "
+                         "falta el elemento /SERVICIO/SALIDAS")
+                << texto;
         }
     }
 }
@@ -211,7 +214,7 @@ TEST_F(EnMemoria, SinSalidasOSinRaizNoHayResultado) {
 struct Importacion : ::testing::Test {
     prueba::UnidadC unidad;
     // The path as the window gives it on Windows: found whatever its letter case.
-    fs::path carpeta = unidad.raiz() / "drive_c" / "Datos";
+    fs::path carpeta = unidad.enC("Datos");
     fs::path documento = carpeta / "centro.xml";
     fs::path resultado = carpeta / "ResultadoOrbetacentro.xml";
     std::string archivoXML = "c:\\DATOS\\centro.xml";
@@ -244,7 +247,10 @@ TEST_F(Importacion, EscribeElResultadoJuntoAlDocumentoSinTocarlo) {
     poner(tabla(tables::PROFT, {profesor("AB", "E1")}));
     poner(tabla(kSolucMinima, {sesion("AB", "t1", 1)}));
     const ImportSummary resumen = importar();
-    EXPECT_EQ(resumen.resultado, resultado);
+    // Beside the document, however the user spelt its folder: on Windows the path keeps that
+    // spelling.
+    EXPECT_TRUE(fs::exists(resumen.resultado) && fs::equivalent(resumen.resultado, resultado))
+        << resumen.resultado;
     EXPECT_EQ(resumen.profesores, 1u);
     EXPECT_EQ(resumen.sesiones, 1u);
     xml::Document leido;

@@ -1,9 +1,12 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "platform/error.h"
 #include "tests/support/scratch.h"
@@ -87,6 +90,38 @@ TEST_F(AtomicFile, AFolderThatCannotHoldTheFileIsAnErrorNamingIt) {
         EXPECT_NE(std::string(e.what()).find("T.DBF"), std::string::npos) << e.what();
     }
     EXPECT_EQ(entries(), 1u);
+}
+
+// A file that copies another's data gets its mode, and is never readable by more while it is
+// written; without a file to copy from, the umask rules.
+TEST_F(AtomicFile, TakesTheModeOfTheFileItCopiesAndNeverAWiderOne) {
+    const auto origen = root_ / "centro.xml";
+    writeFileAtomically(origen, [](std::ostream& out) { out << "<SERVICIO/>"; });
+    const auto target = root_ / "ResultadoOrbetacentro.xml";
+    const auto modeOf = [](const fs::path& p) { return fs::status(p).permissions(); };
+    const mode_t umaskBefore = ::umask(022);
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0604)}) {
+        fs::permissions(origen, mode);
+        writeFileAtomically(target, [](std::ostream& out) { out << "old, wide open"; });
+        fs::permissions(target, fs::perms(0666));
+        std::optional<fs::perms> whileWritten;
+        writeFileAtomically(
+            target,
+            [&](std::ostream& out) {
+                out << "new";
+                for (const auto& entry : fs::directory_iterator(root_)) {
+                    if (entry.path().extension() == ".tmp") whileWritten = modeOf(entry.path());
+                }
+            },
+            origen);
+        EXPECT_EQ(modeOf(target), mode);
+        EXPECT_EQ(whileWritten, fs::perms(0600));
+        EXPECT_EQ(read(target), "new");
+    }
+    ::umask(077);
+    writeFileAtomically(root_ / "T.DBF", [](std::ostream& out) { out << "table"; });
+    EXPECT_EQ(modeOf(root_ / "T.DBF"), fs::perms(0600));
+    ::umask(umaskBefore);
 }
 
 }  // namespace

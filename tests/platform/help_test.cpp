@@ -1,12 +1,14 @@
 #include "platform/help.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/write_signals.h"
 #include "tests/support/environment.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch.h"
@@ -126,9 +128,46 @@ TEST_F(Help, MissingFileOrViewerOrAFailedStartIsAnError) {
     // A viewer that cannot start is reported, not taken for started.
     write(bin_ / "xchm", "#!/nonexistent/sh\n");
     fs::permissions(bin_ / "xchm", fs::perms::owner_all);
-    expectError("No se pudo iniciar el visor de ayuda " + (bin_ / "xchm").string() +
-                ": No such file or directory");
+    expectError("No se pudo iniciar el visor de ayuda " + (bin_ / "xchm").string() + ": no existe");
     EXPECT_TRUE(prueba::noChildLeft());
+}
+
+// The file is there and a viewer starts, but it gives up at once (the desktop's opener with no
+// program for ".chm" ends with code 3): said in words, not a help that never shows.
+TEST_F(Help, AViewerThatGivesUpIsReported) {
+    const struct {
+        const char* name;
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"ends with a failure code", "#!/bin/sh\nexit 3\n", "terminó con el código 3"},
+        {"killed", "#!/bin/sh\nkill -9 $$\n", "terminó por la señal 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(bin_ / "xdg-open", c.script);
+        fs::permissions(bin_ / "xdg-open", fs::perms::owner_all);
+        expectError("No se pudo mostrar la ayuda \\TBHELP\\ARDEL.chm: el visor " +
+                    (bin_ / "xdg-open").string() + " " + c.says);
+        EXPECT_TRUE(prueba::noChildLeft());
+    }
+}
+
+// The program ignores the write signals; the viewer it starts must not inherit that.
+TEST_F(Help, TheViewerGetsTheWriteSignalsBack) {
+    ignoreWriteSignals();
+    write(bin_ / "xchm", "#!/bin/sh\n/bin/grep SigIgn /proc/$$/status > '" + record().string() +
+                             ".part'\n/bin/mv '" + record().string() + ".part' '" +
+                             record().string() + "'\n");
+    fs::permissions(bin_ / "xchm", fs::perms::owner_all);
+    showHelpContents(kHelpFile);
+    defaultWriteSignals();
+    const std::vector<std::string> lines = recordedArguments();
+    ASSERT_EQ(lines.size(), 1u);
+    const unsigned long ignored =
+        std::stoul(lines[0].substr(lines[0].find_last_of(" \t") + 1), nullptr, 16);
+    EXPECT_EQ(ignored & (1ul << (SIGPIPE - 1)), 0ul);
+    EXPECT_EQ(ignored & (1ul << (SIGXFSZ - 1)), 0ul);
 }
 
 }  // namespace

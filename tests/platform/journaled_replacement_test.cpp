@@ -28,10 +28,10 @@ class FaultySteps final : public FileSteps {
   public:
     FaultySteps(std::size_t at, Fault fault) : at_(at), fault_(fault) {}
 
-    void writeDurably(const fs::path& path,
+    void writeDurably(const fs::path& path, const fs::path& shownAs,
                       const std::function<void(std::ostream&)>& write) override {
         step();
-        FileSteps::system().writeDurably(path, write);
+        FileSteps::system().writeDurably(path, shownAs, write);
     }
     void rename(const fs::path& from, const fs::path& to) override {
         step();
@@ -219,7 +219,14 @@ TEST_F(JournaledReplacementTest, TheFolderIsHeldByOneRunAtATime) {
                          "La carpeta C:\\XTEMP está en uso por otra exportación o importación");
         }
     }
-    const FolderLock again(root_, "C:\\XTEMP");
+    {
+        const FolderLock again(root_, "C:\\XTEMP");
+#ifndef _WIN32
+        // Off Windows the lock is held on the folder itself: no file of it, even meanwhile.
+        EXPECT_TRUE(fs::is_empty(root_));
+#endif
+    }
+    // On Windows the lock's file goes with its handle: nothing is left behind.
     EXPECT_TRUE(fs::is_empty(root_));
 }
 

@@ -1,8 +1,10 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include "platform/error.h"
 #include "tests/support/environment.h"
@@ -14,6 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using prueba::ScopedVariable;
 
+// Drive C: under a Wine prefix, as Linux reaches it.
+#ifndef _WIN32
 class WinePrefix : public prueba::ScratchFolder {
   protected:
     void SetUp() override {
@@ -91,6 +95,8 @@ TEST_F(WinePrefix, UserPathsMapOnlyTheWindowsForm) {
     EXPECT_EQ(userPath("datos/doc.xml"), fs::path("datos/doc.xml"));
 }
 
+#endif
+
 TEST(WindowsPath, RecognisesDriveAndRootForms) {
     const std::pair<const char*, bool> cases[] = {
         {"C:\\XTEMP", true}, {"c:/xtemp", true}, {"C:", true},     {"\\TBHELP", true},
@@ -100,6 +106,7 @@ TEST(WindowsPath, RecognisesDriveAndRootForms) {
     for (const auto& [path, expected] : cases) EXPECT_EQ(isWindowsPath(path), expected) << path;
 }
 
+#ifndef _WIN32
 TEST(DriveRoot, PrefixThenHomeThenPasswordEntry) {
     {
         ScopedVariable prefix("WINEPREFIX", "/opt/vino");
@@ -131,6 +138,7 @@ TEST_F(WinePrefix, TablesFolderIsFoundAndNeverCreated) {
     write(drive_ / "XTEMP", "a file where the folder should be");
     expectMissing();
 }
+#endif
 
 }  // namespace
 }  // namespace toa

@@ -256,8 +256,7 @@ TEST_F(FallosImportacion, SolucQueNoSirve) {
         {"sin PROF", solucCambiada("PROF", ""), "La tabla SOLUC no tiene el campo PROF"},
         {"sin DIA", solucCambiada("DIA", ""), "La tabla SOLUC no tiene el campo DIA"},
         {"DIA en texto que no es número", solucCambiada("", "lunes"),
-         "El campo DIA de la tabla SOLUC no se lee como entero: 'lunes' no es un valor entero "
-         "válido"},
+         "'lunes' no es un valor entero válido (tabla SOLUC, registro 1, campo DIA)"},
     };
     for (const Caso& caso : casos) {
         fs::remove(solucDbf);
@@ -439,8 +438,8 @@ TEST_F(FallosImportacion, DiscoLlenoBajoElResultado) {
     });
     if (final.report == kSinMontaje) GTEST_SKIP() << "esta máquina no deja montar un tmpfs";
     const std::string resultado = (datos() / "ResultadoOrbetacentro.xml").string();
-    EXPECT_EQ(final.report, "No se pudo escribir el archivo " + resultado +
-                                ": error de escritura (¿disco lleno?)|centro.xml");
+    EXPECT_EQ(final.report,
+              "No se pudo escribir el archivo " + resultado + ": el disco está lleno|centro.xml");
     importar();
     EXPECT_EQ(contenido(datos()), resultadoBueno_);
 }

@@ -9,6 +9,7 @@
 #include <streambuf>
 
 #include "exchange/exchange_document.h"
+#include "export/comprobacion.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
 #include "platform/atomic_file.h"
@@ -136,7 +137,10 @@ TEST_F(Seguridad, ExportacionCortadaEnCadaPuntoDeEscritura) {
                 EXPECT_EQ(final.code, 3) << caso;
                 EXPECT_NE(final.report.find("No se pudo escribir el archivo"), std::string::npos)
                     << caso << ": " << final.report;
-                EXPECT_NE(final.report.find(".DBF"), std::string::npos) << final.report;
+                // The table is named, not the file staged for it.
+                EXPECT_NE(final.report.find(".DBF: "), std::string::npos) << final.report;
+                EXPECT_TRUE(final.report.ends_with(": el archivo es demasiado grande"))
+                    << final.report;
             }
             // A refused write leaves the old set as it was, and nothing beside it.
             if (!matar && final.code != 0) {
@@ -195,6 +199,22 @@ TEST_F(Seguridad, DosExportacionesALaVezNuncaMezclanSusTablas) {
         EXPECT_TRUE(ahora == antes_ || ahora == despues_)
             << "vuelta " << vuelta << ": " << describir(ahora, antes_);
     }
+}
+
+// A check reads the tables as they stand and writes nothing: it takes no turn at C:\XTEMP, so it
+// runs while a run holds the folder, and leaves every file as it was.
+TEST_F(Seguridad, LasComprobacionesNoTomanLaCarpeta) {
+    exportar::runExport(centroXml());
+    tables::replaceTable(unidad_.xtemp(), solucEjemplo());
+    const Archivos antes = contenido(unidad_.xtemp());
+    const tables::HeldTablesFolder enUso;
+    const ChildEnd final = runInChild([&] {
+        exportar::comprobarExportacion(centroXml());
+        importar::comprobarImportacion(centroXml());
+        return std::string();
+    });
+    EXPECT_EQ(final.code, 0) << final.report;
+    EXPECT_EQ(contenido(unidad_.xtemp()), antes);
 }
 
 // A stream that takes `cupo` bytes and then refuses, as a disk that fills up mid-table.

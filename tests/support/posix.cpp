@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/error.h"
+#include "platform/write_signals.h"
 #include "tests/support/archivos.h"
 #include "tests/support/environment.h"
 #include "tests/support/process.h"
@@ -54,12 +55,18 @@ std::string readAll(int fd) {
     return text;
 }
 
-ChildEnd endOf(pid_t child, std::string report) {
+// Waits for `child` and notes in `end` how it ended: the signal that killed it, or its code.
+template <class End>
+void awaitEnd(pid_t child, End& end) {
     int status = 0;
     ::waitpid(child, &status, 0);
-    ChildEnd end;
     if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
     if (WIFEXITED(status)) end.code = WEXITSTATUS(status);
+}
+
+ChildEnd endOf(pid_t child, std::string report) {
+    ChildEnd end;
+    awaitEnd(child, end);
     end.report = std::move(report);
     return end;
 }
@@ -94,12 +101,47 @@ ProgramOutput runProgram(const fs::path& program, const std::vector<std::string>
         ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) throw std::runtime_error("no se pudo ejecutar " + program.string());
-    int status = 0;
-    ::waitpid(child, &status, 0);
     ProgramOutput output;
-    if (WIFEXITED(status)) output.code = WEXITSTATUS(status);
+    awaitEnd(child, output);
     output.out = leerArchivo(out);
     output.err = leerArchivo(err);
+    return output;
+}
+
+ProgramOutput runPrepared(const fs::path& program, const std::vector<std::string>& arguments,
+                          const std::function<void()>& prepare, bool outputClosed) {
+    int out[2];
+    int err[2];
+    if (::pipe(out) != 0) throw std::runtime_error("pipe");
+    if (::pipe(err) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        throw std::runtime_error("pipe");
+    }
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("fork");
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (const int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+        defaultWriteSignals();
+        if (prepare) prepare();
+        std::vector<std::string> words = {program.string()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    ProgramOutput output;
+    if (!outputClosed) output.out = readAll(out[0]);
+    ::close(out[0]);
+    output.err = readAll(err[0]);
+    ::close(err[0]);
+    awaitEnd(child, output);
     return output;
 }
 
@@ -158,6 +200,11 @@ ChildEnd Child::wait() {
     return end;
 }
 
+struct HeldChild::Held {
+    pid_t child;
+    int release;  // the end of the pipe whose closing releases the child
+};
+
 HeldChild::HeldChild(const std::function<void(const std::function<void()>& hold)>& take) {
     int ready[2];
     int release[2];
@@ -194,20 +241,26 @@ HeldChild::HeldChild(const std::function<void(const std::function<void()>& hold)
         ::waitpid(child, nullptr, 0);
         throw std::runtime_error("el proceso hijo terminó antes de tener lo que debía");
     }
-    child_ = child;
-    release_ = release[1];
+    held_ = std::make_unique<Held>(Held{child, release[1]});
 }
 
 HeldChild::~HeldChild() {
-    ::close(static_cast<int>(release_));
-    ::waitpid(static_cast<pid_t>(child_), nullptr, 0);
+    ::close(held_->release);
+    ::waitpid(held_->child, nullptr, 0);
 }
 
 std::function<void()> fileSizeLimit(std::size_t bytes, bool killAtLimit) {
     return [bytes, killAtLimit] {
         const rlimit limit{bytes, bytes};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::signal(SIGXFSZ, killAtLimit ? SIG_DFL : SIG_IGN);
+        // Both programs ignore SIGXFSZ from their start, so that a write past the limit fails
+        // like a full disk (EFBIG): the refusing child does the same. The killed one gives the
+        // signal back its default action on purpose, in this child only: it dies at the very
+        // byte of the limit, the way a power cut or a kill would stop a run there.
+        if (killAtLimit)
+            ::signal(SIGXFSZ, SIG_DFL);
+        else
+            ignoreWriteSignals();
     };
 }
 

@@ -4,16 +4,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-// Processes of the tests: programs run as people run them, and children of the test (copies of
-// it) that crash, are killed or hold a file while the test goes on.
+// Processes of the tests: programs run as people run them, something held while the test goes on,
+// and (POSIX only) children of the test, copies of it made by fork, that crash, are killed or are
+// given limits and mounts of their own.
 namespace toa::prueba {
 
 // What a program wrote and how it ended.
 struct ProgramOutput {
-    int code = -1;  // the exit code; -1 when the program did not end by itself
+    int code = -1;   // the exit code; -1 when the program did not end by itself
+    int signal = 0;  // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
@@ -22,6 +25,32 @@ struct ProgramOutput {
 // waits for it.
 ProgramOutput runProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments);
+
+// A child that holds something while the test goes on: `take` runs in it and calls the function
+// it is given once it holds what it must; that call returns only when this object goes. The
+// constructor waits for the call; a child that ends before it is an error. On Windows the child
+// is a thread: a file opened without sharing is refused to every other handle, this process's
+// too, just as to another program.
+class HeldChild {
+  public:
+    explicit HeldChild(const std::function<void(const std::function<void()>& hold)>& take);
+    ~HeldChild();
+    HeldChild(const HeldChild&) = delete;
+    HeldChild& operator=(const HeldChild&) = delete;
+
+  private:
+    struct Held;  // the child and what releases it, as each system has them
+    std::unique_ptr<Held> held_;
+};
+
+#ifndef _WIN32
+// Runs `program` as above from a child in which `prepare` runs first (limits, umask), with the
+// write signals at their default action, as a shell starts a program whatever this process
+// ignores. Its output goes into pipes, which no file-size limit touches; with `outputClosed` its
+// standard output is a pipe whose reader has already gone, as after `| head -c1`.
+ProgramOutput runPrepared(const std::filesystem::path& program,
+                          const std::vector<std::string>& arguments,
+                          const std::function<void()>& prepare, bool outputClosed = false);
 
 // True when this process has no child left, running or waiting to be reaped.
 bool noChildLeft();
@@ -67,25 +96,9 @@ ChildEnd runInChild(const std::function<std::string()>& work,
 // Runs `work` in a child and kills it after `delay`, wherever it is.
 ChildEnd killAfter(const std::function<void()>& work, std::chrono::microseconds delay);
 
-// A child that holds something while the test goes on: `take` runs in it and calls the function
-// it is given once it holds what it must; that call returns only when this object goes. The
-// constructor waits for the call; a child that ends before it is an error.
-class HeldChild {
-  public:
-    explicit HeldChild(const std::function<void(const std::function<void()>& hold)>& take);
-    ~HeldChild();
-    HeldChild(const HeldChild&) = delete;
-    HeldChild& operator=(const HeldChild&) = delete;
-
-  private:
-    // The child and the end of the pipe that releases it, as the system names them.
-    std::intptr_t child_ = -1;
-    std::intptr_t release_ = -1;
-};
-
 // What `prepare` of runInChild may do to the child:
 // its files stop growing at `bytes`: a write past it kills the child (SIGXFSZ), or with
-// `killAtLimit` false fails as a full disk would;
+// `killAtLimit` false fails (EFBIG) as it does in the programs, which ignore the signal;
 std::function<void()> fileSizeLimit(std::size_t bytes, bool killAtLimit);
 // its standard error goes to `file`;
 std::function<void()> standardErrorTo(const std::filesystem::path& file);
@@ -101,5 +114,7 @@ bool mountTmpfs(const std::filesystem::path& folder, std::size_t bytes);
 bool mountReadOnly(const std::filesystem::path& folder);
 // the rights of an ordinary user, for whom permissions count (root ignores them).
 bool becomeOrdinaryUser();
+
+#endif  // _WIN32
 
 }  // namespace toa::prueba

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -343,6 +345,7 @@ class SparseBytes : public TableBytes {
     mutable std::uint64_t asked_ = 0;
 };
 
+#ifndef _WIN32
 // The process's address space bounded to what it uses now and `more` bytes, until destroyed: a
 // reservation for what a header claims fails to allocate instead of passing unseen.
 class AddressSpaceLimit {
@@ -370,6 +373,7 @@ class AddressSpaceLimit {
     rlimit old_{};
     bool active_ = false;
 };
+#endif
 
 // Headers that claim gigabytes or billions of records: the file's size is checked first, records
 // are judged as they are read, and room is taken only for the records seen.
@@ -411,8 +415,11 @@ TEST(DbfReader, NeitherReadsNorKeepsMoreThanTheRecordsSeenSoFar) {
         {"records of one byte, four billion of them", claiming(0xFFFFFFFF, 97, 1, 0), 97,
          "sus campos y la marca de borrado (8 bytes) no caben en el registro (1 bytes)"},
     };
+    // Windows bounds no process's address space: there a reservation too big fails on its own.
+#ifndef _WIN32
     const AddressSpaceLimit limit(std::uint64_t{512} << 20);
     if (!limit.active()) GTEST_SKIP() << "this system does not bound the address space";
+#endif
     for (const auto& c : cases) {
         const SparseBytes bytes(c.start, c.size);
         try {

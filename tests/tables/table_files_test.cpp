@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "tests/support/environment.h"
 #include "tests/support/otro_programa.h"
 #include "tests/support/scratch.h"
+#include "tests/support/unidad_c.h"
 #include "tests/tables/hand_built_dbf.h"
 
 namespace toa::tables {
@@ -77,10 +80,12 @@ TEST_F(ReplaceTable, ReplacesTheFileWindowsWouldOpenAndDeletesEveryStaleIndex) {
          {"asignomt.dbf", "PROFT.MDX", "PROFT.DBF"},
          "asignomt.dbf"},
         {"stale index without its table", {"Asignomt.Mdx"}, {"ASIGNOMT.DBF"}, "ASIGNOMT.DBF"},
+#ifndef _WIN32  // two spellings of one name live on a disk that tells letter case apart
         {"exact spelling wins",
          {"ASIGNOMT.DBF", "asignomt.dbf"},
          {"ASIGNOMT.DBF", "asignomt.dbf"},
          "ASIGNOMT.DBF"},
+#endif
     };
     const std::string old = "old";
     for (const auto& c : cases) {
@@ -116,16 +121,23 @@ TEST_F(ReplaceTable, AMissingFolderIsAnErrorNamingIt) {
     EXPECT_TRUE(has(message, (root_ / "XTEMP").string())) << message;
 }
 
-// The window's table components, over a drive C: inside the scratch folder.
+// The window's table components, over a drive C: of the test's own, where C:\XTEMP is spelt
+// XTemp off Windows.
 class Components : public prueba::ScratchFolder {
   protected:
     void SetUp() override {
         ScratchFolder::SetUp();
+#ifdef _WIN32
+        unidad_.emplace();
+        folder_ = unidad_->xtemp();
+#else
         prefix_.emplace("WINEPREFIX", (root_ / "wine").string());
         folder_ = root_ / "wine" / "drive_c" / "XTemp";
         fs::create_directories(folder_);
+#endif
     }
     void TearDown() override {
+        unidad_.reset();
         prefix_.reset();
         ScratchFolder::TearDown();
     }
@@ -169,6 +181,7 @@ class Components : public prueba::ScratchFolder {
         return seen;
     }
 
+    std::optional<prueba::UnidadC> unidad_;
     std::optional<prueba::ScopedVariable> prefix_;
     fs::path folder_;
 };
@@ -216,6 +229,7 @@ TEST_F(Components, ABrokenFileIsAnErrorNamingItAndLeavesTheComponentClosed) {
     replaceTable(folder_, Table(SOLUC));  // the failed open holds nothing
 }
 
+#ifndef _WIN32
 // Neither the table's reader nor the re-create rule waits on a pipe or reads a device of the
 // table's name: ctest bounds these tests, so one that blocks fails.
 TEST_F(Components, OnlyARegularFileIsATable) {
@@ -242,6 +256,7 @@ TEST_F(Components, OnlyARegularFileIsATable) {
         fs::remove(file);
     }
 }
+#endif
 
 // 2 GiB of holes under a header that counts as many records as they hold: the first record read
 // refuses the file, and nothing past the first records is read.
@@ -290,8 +305,10 @@ TEST_F(Components, AnotherProcessCannotHaveATableThatIsOpen) {
         const std::string message = errorOf([&] { soluc.open(); });
         EXPECT_TRUE(has(message, "La tabla SOLUC está en uso por otro programa")) << message;
         EXPECT_TRUE(has(errorOf([&] { replaceTable(folder_, Table(SOLUC)); }), "en uso"));
-        EXPECT_EQ(read(folder_ / "Soluc.dbf"), before) << "a table in use is not replaced";
     }
+    // Read once the other program lets go: Windows refuses even a read of a table held without
+    // sharing.
+    EXPECT_EQ(read(folder_ / "Soluc.dbf"), before) << "a table in use is not replaced";
     soluc.open();
     EXPECT_EQ(soluc.table().recordCount(), 4u);
 }

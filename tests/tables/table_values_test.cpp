@@ -207,7 +207,7 @@ TEST(ReadBack, WrongUseAndJunkEndInErrorsNamingFieldAndTable) {
     EXPECT_EQ(table.record(row), blank.record(0)) << "a refused value leaves the row as it was";
 }
 
-TEST(ReadBack, JunkStoredInAFileEndsInAnErrorNamingFieldAndTable) {
+TEST(ReadBack, JunkStoredInAFileEndsInAnErrorNamingTableRecordAndField) {
     const struct {
         const char* what;
         char type;
@@ -228,9 +228,11 @@ TEST(ReadBack, JunkStoredInAFileEndsInAnErrorNamingFieldAndTable) {
         SCOPED_TRACE(c.what);
         Table table("SOLUC", {Field{"DIA", c.type, c.length}});
         table.appendRecord(" " + c.bytes);
-        expectError([&] { table.asInteger(0, 0); }, {"DIA", "SOLUC"});
+        // Where the value is: the record too, so that it can be found in a table of thousands.
+        table.appendRecord(" " + c.bytes);
+        expectError([&] { table.asInteger(1, 0); }, {"(tabla SOLUC, registro 2, campo DIA)"});
         if (c.asText) {
-            expectError([&] { table.asString(0, 0); }, {"DIA", "SOLUC"});
+            expectError([&] { table.asString(1, 0); }, {"(tabla SOLUC, registro 2, campo DIA)"});
         }
     }
 }
