@@ -132,7 +132,7 @@ TEST(Exportar, ComprobarNoEscribeNada) {
         malo.replace(en, 20, minutos);
     }
     prueba::escribirArchivo(unidad.raiz() / "malo.xml", malo);
-    const auto antes = prueba::contenido(unidad.raiz() / "drive_c");
+    const auto antes = prueba::contenido(unidad.xtemp());
     const prueba::ProgramOutput bien = transorbeta({"exportar", "--comprobar", kEjemplo.string()});
     EXPECT_EQ(bien.code, 0) << bien.err;
     EXPECT_NE(bien.out.find("  ASIGNOMT         25       25       0        0         0\n"),
@@ -151,7 +151,7 @@ TEST(Exportar, ComprobarNoEscribeNada) {
               std::string::npos)
         << fallaria.out;
     EXPECT_NE(fallaria.out.find("La exportación fallaría"), std::string::npos);
-    EXPECT_EQ(prueba::contenido(unidad.raiz() / "drive_c"), antes);
+    EXPECT_EQ(prueba::contenido(unidad.xtemp()), antes);
     // Only the real run above left a log.
     EXPECT_EQ(prueba::contenido(unidad.registros()).size(), 1u);
 }

@@ -163,6 +163,8 @@ TEST_F(Importar, ComprobarEscribeElHorarioEnHtml) {
     ASSERT_EQ(salida.code, 0) << salida.err;
     EXPECT_NE(salida.out.find("Sesiones: 3\n"), std::string::npos) << salida.out;
 
+    // Python reads the page back on Linux; under Wine there is no Linux program to run.
+#ifndef _WIN32
     const prueba::ProgramOutput leida = prueba::runProgram(
         TOA_PYTHON, {TOA_SOURCE_DIR "/tests/cli/horario_html.py", pagina.string()});
     EXPECT_EQ(leida.code, 0) << leida.err;
@@ -174,6 +176,7 @@ TEST_F(Importar, ComprobarEscribeElHorarioEnHtml) {
                              "2\u00aa 08:55\u201309:50|Lunes|vacia|\n" + ana +
                              "2\u00aa 08:55\u201309:50|Martes|choque|F\u00edsica & Qu\u00edmica/1 "
                              "ESO A/;ZZ/9Z/Laboratorio\n");
+#endif
     EXPECT_NE(prueba::leerArchivo(pagina).find("Choque: 2 sesiones a la vez"), std::string::npos);
 
     auto despues = prueba::contenido(unidad.raiz());

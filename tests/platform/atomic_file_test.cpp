@@ -92,6 +92,7 @@ TEST_F(AtomicFile, AFolderThatCannotHoldTheFileIsAnErrorNamingIt) {
     EXPECT_EQ(entries(), 1u);
 }
 
+#ifndef _WIN32  // the modes are POSIX's
 // A file that copies another's data gets its mode, and is never readable by more while it is
 // written; without a file to copy from, the umask rules.
 TEST_F(AtomicFile, TakesTheModeOfTheFileItCopiesAndNeverAWiderOne) {
@@ -123,6 +124,7 @@ TEST_F(AtomicFile, TakesTheModeOfTheFileItCopiesAndNeverAWiderOne) {
     EXPECT_EQ(modeOf(root_ / "T.DBF"), fs::perms(0600));
     ::umask(umaskBefore);
 }
+#endif
 
 }  // namespace
 }  // namespace toa

@@ -18,7 +18,9 @@ TEST(SystemMessage, TheCommonCausesInSpanishTheRestInTheSystemsWords) {
         {EPERM, "no tiene permiso"},
         {EROFS, "el disco es de solo lectura"},
         {ENOSPC, "el disco está lleno"},
+#ifdef EDQUOT  // not on Windows
         {EDQUOT, "el disco está lleno"},
+#endif
         {EISDIR, "es una carpeta"},
         {ENOTDIR, "una parte de la ruta no es una carpeta"},
         {EFBIG, "el archivo es demasiado grande"},
@@ -36,7 +38,11 @@ TEST(SystemMessage, TheCommonCausesInSpanishTheRestInTheSystemsWords) {
 // After a failed stream write errno may hold anything an earlier call left: only the causes of
 // a failed write are believed.
 TEST(SystemMessage, AFailedWriteIsExplainedOnlyByTheCausesOfAWrite) {
-    for (const int cause : {ENOSPC, EDQUOT, EFBIG, EIO, EPIPE})
+    for (const int cause : {ENOSPC,
+#ifdef EDQUOT
+                            EDQUOT,
+#endif
+                            EFBIG, EIO, EPIPE})
         EXPECT_EQ(writeFailureMessage(cause), systemMessage(cause)) << cause;
     for (const int stale : {0, ENOENT, EACCES, EINTR})
         EXPECT_EQ(writeFailureMessage(stale), "error de escritura") << stale;
