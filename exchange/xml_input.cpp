@@ -9,10 +9,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace toa::xml {
@@ -86,8 +87,7 @@ bool Input::fromFile() const {
 
 int Input::readFile(char* buffer, int length) noexcept {
     DWORD got = 0;
-    if (!ReadFile(static_cast<HANDLE>(handle_), buffer, static_cast<DWORD>(length), &got,
-                  nullptr))
+    if (!ReadFile(static_cast<HANDLE>(handle_), buffer, static_cast<DWORD>(length), &got, nullptr))
         return -1;
     return static_cast<int>(got);
 }

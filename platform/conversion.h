@@ -8,7 +8,7 @@ namespace toa {
 
 // The platform's text-to-integer failure: "'%s' no es un valor entero válido".
 class ConversionError : public Error {
-public:
+  public:
     // `ansiText` is the text that did not convert, in 8-bit text.
     explicit ConversionError(std::string_view ansiText);
 };

@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
