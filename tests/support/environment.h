@@ -4,6 +4,9 @@
 
 namespace toa::prueba {
 
+// The variable set to `value`, or unset with nullopt, through the system's own call.
+void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value);
+
 // An environment variable set, or unset with nullopt, for as long as the object lives; when it
 // goes, the variable gets back the value it had (or is unset again), even when an assertion
 // ended the test early.

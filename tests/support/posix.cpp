@@ -29,14 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void setVariable(const std::string& name, const std::optional<std::string>& value) {
-    if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-    } else {
-        ::unsetenv(name.c_str());
-    }
-}
-
 void writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
@@ -73,14 +65,12 @@ ChildEnd endOf(pid_t child, std::string report) {
 
 }  // namespace
 
-ScopedVariable::ScopedVariable(std::string name, const std::optional<std::string>& value)
-    : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) old_ = old;
-    setVariable(name_, value);
-}
-
-ScopedVariable::~ScopedVariable() {
-    setVariable(name_, old_);
+void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {
+    if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+    } else {
+        ::unsetenv(name.c_str());
+    }
 }
 
 ProgramOutput runProgram(const fs::path& program, const std::vector<std::string>& arguments) {

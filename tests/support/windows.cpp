@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void setVariable(const std::string& name, const std::optional<std::string>& value) {
-    // An empty value removes the variable: Windows has no variable set to nothing.
-    ::_putenv_s(name.c_str(), value ? value->c_str() : "");
-}
-
 std::wstring wide(std::string_view utf8) {
     if (utf8.empty()) return {};
     const int size =
@@ -79,14 +74,9 @@ HANDLE outputFile(const fs::path& file) {
 
 }  // namespace
 
-ScopedVariable::ScopedVariable(std::string name, const std::optional<std::string>& value)
-    : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) old_ = old;
-    setVariable(name_, value);
-}
-
-ScopedVariable::~ScopedVariable() {
-    setVariable(name_, old_);
+void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {
+    // An empty value removes the variable: Windows has no variable set to nothing.
+    ::_putenv_s(name.c_str(), value ? value->c_str() : "");
 }
 
 ProgramOutput runProgram(const fs::path& program, const std::vector<std::string>& arguments) {
