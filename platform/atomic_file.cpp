@@ -1,13 +1,13 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
-#include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
 
 #include "platform/error.h"
 #include "platform/file_mode.h"
+#include "platform/file_steps.h"
 #include "platform/system_message.h"
 
 #ifdef _WIN32
@@ -58,30 +58,11 @@ void removeStaleTemporaries(const fs::path& target) {
 }
 
 #ifndef _WIN32
-// The data must be on disk before a rename makes it the file, or a crash could leave the new name
-// pointing at nothing; a disk that refuses only at this point has refused the write.
-void syncFile(const fs::path& path, const fs::path& target) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) fail(target, systemMessage(errno));
-    const int result = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (result != 0) fail(target, systemMessage(error));
-}
-
 // A file that takes another's mode is written while only its owner may open it, so that no
 // reader ever opens it under a wider mode than the one it ends with.
 void createForOwner(const fs::path& temporary, const fs::path& target) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) fail(target, systemMessage(errno));
-    ::close(fd);
-}
-
-// The rename itself lives in the folder.
-void syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
     ::close(fd);
 }
 #endif
@@ -92,7 +73,8 @@ void moveOver(const fs::path& from, const fs::path& to) {
         fail(to, windowsMessage(GetLastError()));
 #else
     if (std::rename(from.c_str(), to.c_str()) != 0) fail(to, systemMessage(errno));
-    syncFolder(to.parent_path());
+    // The rename itself lives in the folder.
+    FileSteps::system().syncFolder(to.parent_path());
 #endif
 }
 
@@ -114,18 +96,8 @@ void AtomicReplacement::stage(const fs::path& target,
     if (!modeFrom.empty()) createForOwner(temporary, target);
 #endif
     try {
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out) fail(target, systemMessage(errno));
-            errno = 0;
-            write(out);
-            out.flush();
-            if (!out) fail(target, writeFailureMessage(errno));
-        }
+        FileSteps::system().writeDurably(temporary, target, write);
         if (!modeFrom.empty()) copyFileMode(modeFrom, temporary);
-#ifndef _WIN32
-        syncFile(temporary, target);
-#endif
     } catch (...) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
