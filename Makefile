@@ -87,6 +87,9 @@ windows:
 # transorbeta.exe under Wine against the Linux build: the same tables and result document.
 test-windows: windows configure
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	# Wine's server and services started once before ctest, so that listing the first test
+	# programs does not also pay for that start and run into its time limit.
+	scripts/wine-test.sh $(abspath $(WINDOWS_BUILD))/wineprefix cmd /c exit
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 	cmake --build $(BUILD) --target transorbeta -j $(JOBS)
 	scripts/test-windows.sh $(BUILD) $(WINDOWS_BUILD)
