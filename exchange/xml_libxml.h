@@ -46,6 +46,7 @@ using ParserContext = std::unique_ptr<xmlParserCtxt, Freer<&xmlFreeParserCtxt>>;
 using XPathContext = std::unique_ptr<xmlXPathContext, Freer<&xmlXPathFreeContext>>;
 using XPathObject = std::unique_ptr<xmlXPathObject, Freer<&xmlXPathFreeObject>>;
 using OutputBuffer = std::unique_ptr<xmlOutputBuffer, Freer<&xmlOutputBufferClose>>;
+using ParsedDocument = std::unique_ptr<xmlDoc, Freer<&xmlFreeDoc>>;
 
 // ---- Lines of elements ----
 

@@ -1,387 +1,55 @@
-// The parser: a document is untrusted, so it is read hardened, and every failure is reported
-// with libxml2's message, line and column, or with what was refused and where.
+// The tree of a document, built from its hardened read (xml_events.h) by libxml2's own builder.
 #include <libxml/SAX2.h>
-#include <libxml/dict.h>
-#include <libxml/parserInternals.h>
 
-#include <cstddef>
-#include <memory>
-#include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "exchange/windows1252_handler.h"
 #include "exchange/xml_document.h"
-#include "exchange/xml_encodings.h"
-#include "exchange/xml_input.h"
+#include "exchange/xml_events.h"
 #include "exchange/xml_libxml.h"
 
 namespace toa::xml {
 namespace {
 
-// Only NONET: nothing is ever loaded besides the document itself (no NOENT, DTDLOAD, DTDATTR,
-// HUGE or RECOVER). BIG_LINES keeps the line of an element past line 65535, for the reports.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
-
-// Limits no exchange document comes near, past which a document is refused as it is read: far
-// past them libxml2 (2.9) would spend minutes on it.
-// Attributes of one element, namespace declarations included: an exchange document's carry two
-// at most; libxml2 checks each against all those before it.
-constexpr int kMaxAttributes = 256;
-// Namespaces declared at once, by an element and those it lies in: an exchange document
-// declares none; libxml2 looks each prefixed name up among them.
-constexpr int kMaxNamespaces = 256;
-// Distinct names in the whole document, with the texts of up to three characters and the blank
-// texts that libxml2 keeps in the same dictionary: the example school has 49; the dictionary's
-// table stops growing, so a million take minutes, 100,000 a fraction of a second.
-constexpr int kMaxNames = 100000;
-// Bytes of one text: libxml2's own limit without XML_PARSE_HUGE, which it reports as memory
-// running out; checked here first, to say what it is.
-constexpr std::size_t kMaxText = XML_MAX_TEXT_LENGTH;
-// How a refusal past a limit ends.
-constexpr std::string_view kBeyondExchange = ": ningún documento de intercambio llega a tanto";
-
-using ParsedDocument = std::unique_ptr<xmlDoc, Freer<&xmlFreeDoc>>;
-
-std::string outOfMemory(const std::string& name) {
-    return "No hay memoria suficiente para cargar el documento XML " + name;
-}
-
-// How many attributes a start tag of the document has had, at least: libxml2 keeps them in an
-// array of five slots each which it grows to twice what it must hold, so the array's size tells
-// (give or take the ten it starts with). libxml2 2.9 checks the attributes against each other
-// only once the tag has ended, so a tag of 80,000 attributes must be stopped while it is read.
-int attributesAtLeast(const xmlParserCtxt* ctxt) {
-    return ctxt->maxatts / 10 - 2;
-}
-
-int namespacesDeclared(const xmlParserCtxt* ctxt) {
-    return ctxt->nsNr / 2;  // a prefix and a URI each
-}
-
-class Parse {
+// Hands each event to libxml2's tree builder, and frees as it goes what the mode does not keep.
+class TreeBuilder final : public ParseEvents {
   public:
-    Parse(std::string name, const ParseOptions& options)
-        : name_(std::move(name)),
-          options_(options.mode == ParseOptions::ForReading ? kParseOptions | XML_PARSE_COMPACT
-                                                            : kParseOptions),
-          dropped_(options.mode == ParseOptions::DroppingChild ? options.element : ""),
+    explicit TreeBuilder(const ParseOptions& options)
+        : dropped_(options.mode == ParseOptions::DroppingChild ? options.element : ""),
           textElement_(options.mode == ParseOptions::ForReading ? options.element : "") {}
 
-    // The document `input` holds; XmlError when it is refused or does not parse.
-    ParsedDocument run(Input& input) {
-        input_ = &input;
-        const ParserContext ctxt(xmlNewParserCtxt());
-        if (!ctxt || ctxt->sax == nullptr) throw XmlError(outOfMemory(name_));
-        ctxt_ = ctxt.get();
-        ctxt->_private = this;
-        xmlSAXHandler& sax = *ctxt->sax;
-        sax.serror = &Parse::onError;
-        sax.startDocument = &Parse::onStartDocument;
-        sax.internalSubset = &Parse::onDoctype;
-        sax.entityDecl = &Parse::onEntity;
-        sax.unparsedEntityDecl = &Parse::onUnparsedEntity;
-        sax.elementDecl = &Parse::onElementDecl;
-        sax.attributeDecl = &Parse::onAttributeDecl;
-        sax.notationDecl = &Parse::onNotationDecl;
-        sax.startElementNs = &Parse::onStart;
-        sax.endElementNs = &Parse::onEnd;
-        sax.characters = &Parse::onText;
-        sax.cdataBlock = &Parse::onCData;
+    void startDocument(xmlParserCtxt* ctxt, const char*) override { xmlSAX2StartDocument(ctxt); }
 
-        ParsedDocument doc;
-        {
-            const QuietGenericErrors quiet;
-            // Piece by piece, from a file as from memory: a large document is never held whole
-            // beside its tree (nor, in another encoding, beside its conversion), and between two
-            // pieces a start tag that would never end can be stopped.
-            doc.reset(xmlCtxtReadIO(ctxt.get(), &Parse::readSome, nullptr, this, name_.c_str(),
-                                    nullptr, options_));
-        }
-        if (outOfMemory_ || ctxt->errNo == XML_ERR_NO_MEMORY) throw XmlError(outOfMemory(name_));
-        if (!doc || !ctxt->wellFormed) {
-            fault_.record("El documento XML " + name_ + " no es válido");
-        }
-        if (fault_.found()) throw XmlError(fault_.message());
-        keepUtf16WithoutDeclaration(doc.get());
-        return doc;
+    void doctype(xmlParserCtxt* ctxt, const xmlChar* name) override {
+        xmlSAX2InternalSubset(ctxt, name, nullptr, nullptr);
     }
 
-  private:
-    static int readSome(void* context, char* buffer, int length) noexcept {
-        Parse& self = *static_cast<Parse*>(context);
-        // The parse cannot be stopped from here (libxml2 is reading into its buffer): a fault
-        // ends its input instead, and the parse ends with what it already has.
-        if (self.refusesCounts(attributesAtLeast(self.ctxt_))) return -1;
-        const int read = self.input_->read(buffer, length);
-        if (read < 0) {
-            self.record([&] { return "No se puede leer el documento XML " + self.name_; });
-            return -1;
-        }
-        for (int i = 0; i < read && self.startSize_ < kFirstBytes; ++i) {
-            self.start_[self.startSize_++] = buffer[i];
-        }
-        return read;
-    }
-
-    static Parse& of(void* ctx) {
-        return *static_cast<Parse*>(static_cast<xmlParserCtxt*>(ctx)->_private);
-    }
-
-    static xmlParserCtxt* context(void* ctx) { return static_cast<xmlParserCtxt*>(ctx); }
-
-    // Keeps the first fault. Its message is built only when it is the first; when even that
-    // finds no memory, the parse has run out of memory.
-    template <class Message>
-    void record(Message message) noexcept {
-        try {
-            if (!fault_.found()) fault_.record(message());
-        } catch (const std::bad_alloc&) {
-            outOfMemory_ = true;
-        }
-    }
-
-    template <class Message>
-    void refuse(void* ctx, Message message) noexcept {
-        record(message);
-        xmlStopParser(context(ctx));
-    }
-
-    std::string here(void* ctx) const {
-        return position(xmlSAX2GetLineNumber(ctx), xmlSAX2GetColumnNumber(ctx));
-    }
-
-    std::string document() const { return "El documento XML " + name_; }
-
-    // Warnings pass; the first error ends the parse (namespace errors included, which libxml2
-    // alone would let through).
-    static void onError(void* userData, xmlError* error) noexcept {
-        if (error == nullptr || error->level < XML_ERR_ERROR) return;
-        Parse& self = of(userData);
-        if (error->code == XML_ERR_NO_MEMORY) {
-            self.outOfMemory_ = true;
-            return;
-        }
-        // Before the document begins, what fails there follows from an encoding it may not use.
-        if (!self.begun_ && self.refusesEncoding(context(userData))) return;
-        // A byte the declared encoding cannot convert stops the parse with a message about the
-        // data cut short; the conversion knows the real cause.
-        std::optional<std::string> conversion = takeConversionFault();
-        self.record([&] {
-            return self.document() + " no es válido " + position(error->line, error->int2) + ": " +
-                   conversion.value_or(messageOf(*error));
-        });
-    }
-
-    // The declaration has been read: the encoding is known before anything else is.
-    static void onStartDocument(void* ctx) noexcept {
-        Parse& self = of(ctx);
-        self.begun_ = true;
-        if (self.refusesEncoding(context(ctx))) {
-            xmlStopParser(context(ctx));
-            return;
-        }
-        xmlSAX2StartDocument(ctx);
-    }
-
-    // Records why the document's encoding is refused, when it is. Where libxml2 has no
-    // conversion from it, it fails before it has read the declaration and knows neither name:
-    // the first bytes tell them.
-    bool refusesEncoding(const xmlParserCtxt* ctxt) noexcept {
-        try {
-            const char* declaredName = declaredEncoding(ctxt);
-            const char* convertedName = convertedEncoding(ctxt);
-            std::string declared = declaredName != nullptr ? declaredName : "";
-            std::string converted = convertedName != nullptr ? convertedName : "";
-            if (declared.empty() && converted.empty()) {
-                if (std::optional<FirstBytesEncoding> first =
-                        encodingOfFirstBytes(std::string_view(start_, startSize_))) {
-                    declared = std::move(first->declared);
-                    converted = std::move(first->family);
-                }
-            }
-            const bool refusedDeclared = !declared.empty() && !acceptedEncoding(declared);
-            if (!refusedDeclared && (converted.empty() || acceptedEncoding(converted))) {
-                return false;
-            }
-            record([&] {
-                return document() + (refusedDeclared ? " declara" : " está escrito en") +
-                       " la codificación " + (refusedDeclared ? declared : converted) +
-                       ", que no se admite: un documento de intercambio viene en " +
-                       std::string(kAcceptedEncodings);
-            });
-        } catch (const std::bad_alloc&) {
-            outOfMemory_ = true;
-        }
-        return true;
-    }
-
-    // A reference to an outside DTD is refused before anything could load it. A DOCTYPE that
-    // only names the document element declares nothing, and passes.
-    static void onDoctype(void* ctx, const xmlChar* name, const xmlChar* externalId,
-                          const xmlChar* systemId) noexcept {
-        Parse& self = of(ctx);
-        if (externalId != nullptr || systemId != nullptr) {
-            self.refuse(ctx, [&] {
-                return self.document() + " hace referencia a una DTD externa " + self.here(ctx) +
-                       ": un documento de intercambio no la necesita";
-            });
-            return;
-        }
-        xmlSAX2InternalSubset(ctx, name, externalId, systemId);
-    }
-
-    // Whatever the DOCTYPE declares is refused at its declaration: an exchange document declares
-    // nothing, and a declaration would cost (entities expanded, attribute defaults added to every
-    // element) or change what is read. `what` describes it: "la entidad «x»".
-    template <class Describe>
-    static void refuseDeclaration(void* ctx, Describe what) noexcept {
-        Parse& self = of(ctx);
-        self.refuse(ctx, [&] {
-            return self.document() + " declara " + what() + " " + self.here(ctx) +
-                   ": un documento de intercambio no declara nada en su DOCTYPE";
-        });
-    }
-
-    static void onEntity(void* ctx, const xmlChar* name, int, const xmlChar*, const xmlChar*,
-                         xmlChar*) noexcept {
-        refuseDeclaration(ctx, [&] { return "la entidad «" + fromXml(name) + "»"; });
-    }
-
-    static void onUnparsedEntity(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*,
-                                 const xmlChar*) noexcept {
-        refuseDeclaration(ctx, [&] { return "la entidad «" + fromXml(name) + "»"; });
-    }
-
-    static void onElementDecl(void* ctx, const xmlChar* name, int, xmlElementContent*) noexcept {
-        refuseDeclaration(ctx, [&] { return "el elemento «" + fromXml(name) + "»"; });
-    }
-
-    // The list of values, which the parser hands over, is freed here.
-    static void onAttributeDecl(void* ctx, const xmlChar* element, const xmlChar* name, int, int,
-                                const xmlChar*, xmlEnumeration* values) noexcept {
-        xmlFreeEnumeration(values);
-        refuseDeclaration(ctx, [&] {
-            return "el atributo «" + fromXml(name) + "» de «" + fromXml(element) + "»";
-        });
-    }
-
-    static void onNotationDecl(void* ctx, const xmlChar* name, const xmlChar*,
-                               const xmlChar*) noexcept {
-        refuseDeclaration(ctx, [&] { return "la notación «" + fromXml(name) + "»"; });
-    }
-
-    // Past the limits a document is refused as soon as it is met: as an element starts, or
-    // between two pieces of the document, since libxml2 spends its minutes on a start tag of
-    // thousands of attributes before the element starts. `attributes`: the element's, or at
-    // least those of the tag read so far. Records the refusal; true when there is one.
-    bool refusesCounts(int attributes) noexcept {
-        const auto refused = [&](auto message) {
-            record([&] { return document() + message() + std::string(kBeyondExchange); });
-            return true;
-        };
-        if (attributes > kMaxAttributes) {
-            return refused([&] {
-                return " tiene un elemento con más de " + std::to_string(kMaxAttributes) +
-                       " atributos " + here(ctxt_);
-            });
-        }
-        if (namespacesDeclared(ctxt_) > kMaxNamespaces) {
-            return refused([&] {
-                return " declara más de " + std::to_string(kMaxNamespaces) +
-                       " espacios de nombres a la vez " + here(ctxt_);
-            });
-        }
-        if (xmlDictSize(ctxt_->dict) > kMaxNames) {
-            return refused([&] {
-                return " usa más de " + std::to_string(kMaxNames) + " nombres distintos " +
-                       here(ctxt_);
-            });
-        }
-        return false;
-    }
-
-    // A text is counted from the last tag, so that the count never falls short of what libxml2
-    // joins into one text.
-    static void onText(void* ctx, const xmlChar* text, int length) noexcept {
-        if (!of(ctx).refusesText(ctx, length)) xmlSAX2Characters(ctx, text, length);
-    }
-
-    static void onCData(void* ctx, const xmlChar* text, int length) noexcept {
-        if (!of(ctx).refusesText(ctx, length)) xmlSAX2CDataBlock(ctx, text, length);
-    }
-
-    bool refusesText(void* ctx, int length) noexcept {
-        textLength_ += static_cast<std::size_t>(length);
-        if (textLength_ <= kMaxText) return false;
-        refuse(ctx, [&] {
-            return document() + " tiene un texto de más de " + std::to_string(kMaxText / 1000000) +
-                   " MB " + here(ctx) + std::string(kBeyondExchange);
-        });
-        return true;
-    }
-
-    // A UTF-16 document may come without a declaration (its byte order mark says it all);
-    // naming its encoding keeps it UTF-16 when it is saved.
-    void keepUtf16WithoutDeclaration(xmlDoc* doc) const {
-        const bool bom = startSize_ >= 2 && ((start_[0] == '\xFF' && start_[1] == '\xFE') ||
-                                             (start_[0] == '\xFE' && start_[1] == '\xFF'));
-        if (bom && doc->encoding == nullptr) doc->encoding = xmlStrdup(BAD_CAST "UTF-16");
-    }
-
-    std::string name_;
-    int options_;
-    Input* input_ = nullptr;
-    xmlParserCtxt* ctxt_ = nullptr;
-    char start_[kFirstBytes] = {};  // the first bytes: a byte order mark, the declaration
-    std::size_t startSize_ = 0;
-    FirstError fault_;  // the first thing this parse found wrong
-    bool outOfMemory_ = false;
-    bool begun_ = false;          // the declaration, if any, is read
-    std::size_t textLength_ = 0;  // of the text since the last tag
-
-    // Every element as it starts: refused past the limits. Then, for the modes:
     // The first child `dropped_` of the document element, as the parser sees it: each element
     // inside it is freed, with what came before it, as soon as it ends, so only the open
     // elements are ever held.
     // For reading only, a text of blanks alone outside the elements `textElement_` is freed as
     // soon as it is complete: when an element starts after it or its parent ends.
-    static void onStart(void* ctx, const xmlChar* localname, const xmlChar* prefix,
-                        const xmlChar* uri, int nbNamespaces, const xmlChar** namespaces,
-                        int nbAttributes, int nbDefaulted, const xmlChar** attributes) noexcept {
-        xmlParserCtxt* ctxt = context(ctx);
-        Parse& self = of(ctx);
-        if (self.refusesCounts(nbAttributes + nbNamespaces)) {
-            xmlStopParser(ctxt);
-            return;
+    void startElement(xmlParserCtxt* ctxt, const StartTag& tag) override {
+        dropLayout(ctxt->node);
+        xmlSAX2StartElementNs(ctxt, tag.localname, tag.prefix, tag.uri, tag.namespaceCount,
+                              tag.namespaces, tag.attributeCount, 0, tag.attributes);
+        if (ctxt->node != nullptr) keepLineOfElement(ctxt->node, tag.line);
+        if (dropping_ == Dropping::Before && !dropped_.empty() && tag.uri == nullptr &&
+            ctxt->nodeNr == 2 && isNamed(tag.localname, dropped_)) {
+            dropping_ = Dropping::Inside;
         }
-        self.textLength_ = 0;
-        self.dropLayout(ctxt->node);
-        xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes,
-                              nbDefaulted, attributes);
-        if (ctxt->node != nullptr && ctxt->input != nullptr) {
-            keepLineOfElement(ctxt->node, ctxt->input->line);
-        }
-        if (self.dropping_ == Dropping::Before && !self.dropped_.empty() && uri == nullptr &&
-            ctxt->nodeNr == 2 && isNamed(localname, self.dropped_)) {
-            self.dropping_ = Dropping::Inside;
-        }
-        if (self.isTextElement(localname)) ++self.inText_;
+        if (isTextElement(tag.localname)) ++inText_;
     }
 
-    static void onEnd(void* ctx, const xmlChar* localname, const xmlChar* prefix,
-                      const xmlChar* uri) noexcept {
-        xmlParserCtxt* ctxt = context(ctx);
-        Parse& self = of(ctx);
-        self.textLength_ = 0;
-        self.dropLayout(ctxt->node);
-        if (self.isTextElement(localname)) --self.inText_;
-        xmlSAX2EndElementNs(ctx, localname, prefix, uri);
-        if (self.dropping_ != Dropping::Inside || ctxt->node == nullptr) return;
+    void endElement(xmlParserCtxt* ctxt, const xmlChar* localname, const xmlChar* prefix,
+                    const xmlChar* uri) override {
+        dropLayout(ctxt->node);
+        if (isTextElement(localname)) --inText_;
+        xmlSAX2EndElementNs(ctxt, localname, prefix, uri);
+        if (dropping_ != Dropping::Inside || ctxt->node == nullptr) return;
         if (ctxt->nodeNr < 2) {
-            self.dropping_ = Dropping::After;
+            dropping_ = Dropping::After;
             return;
         }
         xmlNode* parent = ctxt->node;
@@ -390,6 +58,24 @@ class Parse {
         parent->last = nullptr;
     }
 
+    void text(xmlParserCtxt* ctxt, const xmlChar* utf8, int length) override {
+        xmlSAX2Characters(ctxt, utf8, length);
+    }
+
+    void cdata(xmlParserCtxt* ctxt, const xmlChar* utf8, int length) override {
+        xmlSAX2CDataBlock(ctxt, utf8, length);
+    }
+
+    void comment(xmlParserCtxt* ctxt, const xmlChar* utf8) override { xmlSAX2Comment(ctxt, utf8); }
+
+    void processingInstruction(xmlParserCtxt* ctxt, const xmlChar* target,
+                               const xmlChar* data) override {
+        xmlSAX2ProcessingInstruction(ctxt, target, data);
+    }
+
+    void endDocument(xmlParserCtxt* ctxt) override { xmlSAX2EndDocument(ctxt); }
+
+  private:
     static bool isNamed(const xmlChar* localname, const std::string& name) {
         return std::string_view(reinterpret_cast<const char*>(localname)) == name;
     }
@@ -414,45 +100,19 @@ class Parse {
     int inText_ = 0;  // elements `textElement_` open
 };
 
-// libxml2's set-up for the whole process, done once before the first parse. Whatever libxml2
-// must have registered before it reads any document (an encoding it lacks, say) belongs here; the
-// writer writes only in an encoding a parsed document declared, so it finds it done too.
-void setUpOnce() {
-    static const bool done = [] {
-        xmlInitParser();
-        registerWindows1252Encoding();
-        registerEncodingSpellings();
-        return true;
-    }();
-    (void)done;
-}
+}  // namespace
 
-// Every document is parsed through here.
-ParsedDocument parse(const Source& source, const ParseOptions& options) {
-    setUpOnce();
+void Document::load(const Source& source, const ParseOptions& options) {
     if (options.mode == ParseOptions::DroppingChild && options.element.empty()) {
         throw XmlError("Falta el nombre del hijo cuyo contenido no se guarda");
     }
     if (options.mode == ParseOptions::ForReading && options.element.empty()) {
         throw XmlError("Falta el nombre del elemento cuyo texto se lee");
     }
-    // A conversion failure of an earlier parse on this thread is forgotten.
-    takeConversionFault();
-    Input input = source.inMemory() ? Input::memory(source.bytes())
-                                    : Input::file(source.file(), source.name());
-    return Parse(source.name(), options).run(input);
-}
-
-}  // namespace
-
-void Document::load(const Source& source, const ParseOptions& options) {
-    ParsedDocument parsed;
-    try {
-        parsed = parse(source, options);
-    } catch (const std::bad_alloc&) {
-        // What the parse held is freed by now.
-        throw XmlError(outOfMemory(source.name()));
-    }
+    TreeBuilder builder(options);
+    ParsedDocument parsed = readEvents(
+        source, builder, options.mode == ParseOptions::ForReading ? XML_PARSE_COMPACT : 0);
+    if (!parsed) throw XmlError("El documento XML " + source.name() + " no es válido");
     release();
     doc_ = parsed.release();
 }
