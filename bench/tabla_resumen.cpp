@@ -8,7 +8,6 @@
 //   tabla_resumen [ESCALA...] [--repeticiones N] [--sin-formas]
 //   (default: 1 10 100, 3 repetitions, with the document shapes)
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -203,14 +202,15 @@ double ms(double segundos) {
     return segundos * 1000.0;
 }
 
-void imprimirRun(const char* titulo, const char* primera, const std::vector<Resultado>& resultados,
-                 Par Resultado::*par, double Resultado::*limite) {
+void imprimirEjecucion(const char* titulo, const char* primera,
+                       const std::vector<Resultado>& resultados, Par Resultado::*par,
+                       double Resultado::*limite) {
     using toa::bench::cumple;
     using toa::bench::numero;
     std::printf("%s\n", titulo);
     toa::bench::TablaTexto tabla;
-    tabla.fila({primera, "doc MB", "ms", "proc ms", "suelo ms", "suelo proc", "x suelo", "≤ 1.5",
-                "MB", "límite MB", "≤ límite"});
+    tabla.fila({primera, "doc MB", "ms", "proc ms", "suelo ms", "suelo proc", "x suelo",
+                "≤ " + numero(kVecesSuelo, 1), "MB", "límite MB", "≤ límite"});
     for (const Resultado& r : resultados) {
         const Par& p = r.*par;
         tabla.fila({r.etiqueta, numero(r.documentoMB, 1), numero(ms(p.run.reloj), 1),
@@ -250,34 +250,47 @@ void imprimirCrecimiento(const std::vector<int>& escalas,
 
 void imprimirPie(int repeticiones, double segundos) {
     std::printf(
-        "ms: tiempo de reloj del run, del arranque del proceso a su fin, el menor de %d "
-        "repeticiones;\n"
-        "proc ms: su tiempo de proceso (usuario + sistema), el menor; no cuenta las esperas al "
-        "disco.\n"
-        "suelo ms, suelo proc: lo mismo del suelo (programa suelo) en el mismo documento, medido "
-        "en "
-        "turnos con el run:\n"
-        "  exportar: libxml2 lee el documento en SAX2 sin construir nada y escribe los bytes de "
-        "las "
-        "ocho tablas que\n"
-        "  escribió la exportación, cada una en un temporal de la carpeta, sincronizado y "
-        "renombrado, "
-        "y la carpeta\n"
-        "  sincronizada; importar: la misma lectura SAX2, las nueve tablas que lee la importación "
-        "leídas enteras, y\n"
-        "  los bytes del documento de resultado escritos igual.\n"
-        "x suelo: ms / suelo ms (objetivo ≤ %.1f).\n"
-        "MB: memoria residente máxima del proceso del run (ru_maxrss), la mayor de las "
-        "repeticiones.\n"
-        "límite MB: bytes de las tablas + %.0f MB (exportar: las ocho que escribe; importar: las "
-        "nueve que lee).\n"
-        "Formas: documentos cuya forma, no sus datos, hace crecer un árbol: la mitad en la lista "
-        "MATERIAS\n"
-        "  (entradas con elementos diminutos), la mitad en ANEXO, que la importación copia; "
-        "importados con las\n"
-        "  tablas de la escala 1.\n"
-        "Tiempo total de la tabla: %.0f s.\n",
-        repeticiones, kVecesSuelo, kMargenMB, segundos);
+        "ms: tiempo de reloj de la ejecución, del arranque del proceso a su fin, el menor "
+        "de %d repeticiones.\n",
+        repeticiones);
+    for (const char* linea : {
+             "proc ms: su tiempo de proceso (usuario + sistema), el menor; no cuenta las esperas "
+             "al disco.",
+             "suelo ms, suelo proc: lo mismo del programa suelo sobre el mismo documento, medido "
+             "en turnos con la ejecución.",
+             "  Exportar: libxml2 lee el documento en SAX2 sin construir nada y escribe los bytes "
+             "de las ocho tablas que",
+             "  escribió la exportación, cada una en un temporal de la carpeta, sincronizado y "
+             "renombrado, y sincroniza",
+             "  la carpeta. Importar: la misma lectura, las nueve tablas que lee la importación "
+             "leídas enteras y los bytes",
+             "  del documento de resultado escritos del mismo modo.",
+         }) {
+        std::printf("%s\n", linea);
+    }
+    std::printf(
+        "x suelo: ms / suelo ms (objetivo ≤ %.1f); a escala 1 pesa el arranque de cada "
+        "proceso.\n",
+        kVecesSuelo);
+    std::printf(
+        "MB: memoria residente máxima del proceso de la ejecución (ru_maxrss), la mayor de "
+        "las repeticiones.\n");
+    std::printf(
+        "límite MB: bytes de las tablas + %.0f MB (exportar: las ocho que escribe; "
+        "importar: las nueve que lee).\n",
+        kMargenMB);
+    for (const char* linea : {
+             "Formas: documentos cuya forma, no sus datos, hace crecer un árbol: la mitad en la "
+             "lista MATERIAS (entradas",
+             "  con elementos diminutos tras sus datos), la mitad en ANEXO, junto a SALIDAS, que "
+             "la "
+             "importación copia;",
+             "  diminutos: elementos vacíos; un atributo: cada elemento con uno. Se importan con "
+             "las tablas de la escala 1.",
+         }) {
+        std::printf("%s\n", linea);
+    }
+    std::printf("Tiempo total de la tabla: %.0f s.\n", segundos);
 }
 
 }  // namespace
@@ -313,16 +326,16 @@ int main(int argc, char** argv) {
             porForma.push_back(medirForma(programas, i, repeticiones));
         }
 
-        imprimirRun("Exportar: documento -> ocho tablas", "escala", porEscala, &Resultado::exportar,
-                    &Resultado::limiteExportar);
-        imprimirRun("Importar: SOLUC y tablas -> documento de resultado", "escala", porEscala,
-                    &Resultado::importar, &Resultado::limiteImportar);
+        imprimirEjecucion("Exportar: documento -> ocho tablas", "escala", porEscala,
+                          &Resultado::exportar, &Resultado::limiteExportar);
+        imprimirEjecucion("Importar: SOLUC y tablas -> documento de resultado", "escala", porEscala,
+                          &Resultado::importar, &Resultado::limiteImportar);
         imprimirCrecimiento(escalas, porEscala);
         if (formas) {
-            imprimirRun("Exportar, formas del documento", "forma", porForma, &Resultado::exportar,
-                        &Resultado::limiteExportar);
-            imprimirRun("Importar, formas del documento", "forma", porForma, &Resultado::importar,
-                        &Resultado::limiteImportar);
+            imprimirEjecucion("Exportar, formas del documento", "forma", porForma,
+                              &Resultado::exportar, &Resultado::limiteExportar);
+            imprimirEjecucion("Importar, formas del documento", "forma", porForma,
+                              &Resultado::importar, &Resultado::limiteImportar);
         }
         const std::chrono::duration<double> total = std::chrono::steady_clock::now() - inicio;
         imprimirPie(repeticiones, total.count());
