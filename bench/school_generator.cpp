@@ -86,10 +86,16 @@ class Documento {
 
     template <typename... Items>
     void entrada(const Items&... items) {
+        abrirEntrada(items...);
+        cerrarEntrada();
+    }
+    // An entry left open after its items, for more elements to follow them.
+    template <typename... Items>
+    void abrirEntrada(const Items&... items) {
         texto_ += "      <listasal>";
         (item(items), ...);
-        texto_ += "</listasal>\n";
     }
+    void cerrarEntrada() { texto_ += "</listasal>\n"; }
     void intervalo(std::string_view codigo, std::string_view nombre, std::string_view inicio,
                    std::string_view fin, std::string_view orden) {
         texto_ += "      <listasal>";
@@ -258,6 +264,45 @@ std::string schoolDocument(int scale) {
     doc.cerrarLista();
 
     doc.texto() += "  </SALIDAS>\n</SERVICIO>\n";
+    return std::move(doc.texto());
+}
+
+std::string shapeDocument(DocumentShape shape, std::size_t bytes) {
+    const bool conAtributo = shape == DocumentShape::OneAttribute;
+    const std::string_view item = conAtributo ? "<salida n=\"1\"/>" : "<salida/>";
+    const std::string_view diminuto = conAtributo ? "<a n=\"1\"/>" : "<a/>";
+    constexpr int kDiminutosPorEntrada = 16;
+    constexpr int kDiminutosPorLinea = 64;
+
+    Documento doc;
+    doc.texto() =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<SERVICIO>\n  <SALIDAS>\n";
+    doc.abrirLista("CURSOS");
+    doc.entrada("6100000", "1º ESO", "", "ESO", "1");
+    doc.cerrarLista();
+    doc.abrirLista("GRUPOS");
+    doc.entrada("7200000", "1 ESO A", "6100000");
+    doc.cerrarLista();
+    doc.abrirLista("MATERIAS");
+    for (int m = 0; doc.texto().size() < bytes / 2; ++m) {
+        // Codes that clash with nothing, so that every entry is a subject of its own.
+        doc.abrirEntrada(std::to_string(900000 + m), "Materia " + std::to_string(m), sinChoque(m),
+                         "6100000", "55");
+        for (int i = 0; i < kDiminutosPorEntrada; ++i) {
+            doc.texto() += item;
+            doc.texto() += diminuto;
+        }
+        doc.cerrarEntrada();
+    }
+    doc.cerrarLista();
+    doc.texto() += "  </SALIDAS>\n  <ANEXO>\n";
+    while (doc.texto().size() < bytes) {
+        doc.texto() += "    ";
+        for (int i = 0; i < kDiminutosPorLinea; ++i) doc.texto() += diminuto;
+        doc.texto() += "\n";
+    }
+    doc.texto() += "  </ANEXO>\n</SERVICIO>\n";
     return std::move(doc.texto());
 }
 

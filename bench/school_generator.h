@@ -18,6 +18,14 @@ namespace toa::bench {
 // block of ten scales gets codes that clash with nothing.
 std::string schoolDocument(int scale);
 
+// Exchange documents whose shape, not their data, makes a parser's tree grow: of about `bytes`
+// bytes, half of them inside the MATERIAS list (a course, a group, and subject entries each with
+// its five items followed by tiny extra `salida` items and tiny other elements), half in ANEXO,
+// an element beside SALIDAS that an import copies into its result. The tiny elements are empty
+// (TinyElements) or carry one attribute each (OneAttribute).
+enum class DocumentShape { TinyElements, OneAttribute };
+std::string shapeDocument(DocumentShape shape, std::size_t bytes);
+
 // The rows of the school's SOLUC at a scale: 6,000 per scale.
 std::size_t solucRows(int scale);
 

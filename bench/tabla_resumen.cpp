@@ -1,25 +1,27 @@
-// The short table of the benchmarks: per scale of the synthetic school, the export run and the
-// import run against two baselines on the same data (parsing the document with libxml2 alone,
-// and writing the same number of bytes raw), each in a process of its own so that its peak
-// memory is its own. Times are process time (user + system), the least of a few repetitions.
+// The short table of the benchmarks: the export run and the import run against their floors
+// (the program suelo on the same document and the same bytes), per scale of the synthetic school
+// and per document shape, with their peak memory against its limit and how their time grows with
+// the data. Every run, floor and preparation is a process of its own (this program again, or
+// suelo), so that its peak memory is its own; this process stays small, since a child starts
+// with its parent's resident pages.
 //
-//   tabla_resumen [ESCALA...] [--repeticiones N]     (default: 1 10 100, 3 repetitions)
-#include <fcntl.h>
-#include <libxml/parser.h>
+//   tabla_resumen [ESCALA...] [--repeticiones N] [--sin-formas]
+//   (default: 1 10 100, 3 repetitions, with the document shapes)
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/medicion.h"
 #include "bench/school_generator.h"
+#include "bench/tabla_texto.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
 #include "platform/paths.h"
@@ -27,194 +29,316 @@
 namespace {
 
 namespace fs = std::filesystem;
+using toa::bench::Par;
 
-// ---- What one measured process does ----
+constexpr double kMB = 1024.0 * 1024.0;
+// The targets: a run within 1.5 times its floor, its peak memory within its tables and 30 MB,
+// ten times the data within 10.5 times the time.
+constexpr double kVecesSuelo = 1.5;
+constexpr double kMargenMB = 30;
+constexpr double kCrecimiento = 1.05;
 
-void analizar(const char* documento) {
-    xmlDoc* doc = xmlReadFile(documento, nullptr, XML_PARSE_NONET);
-    if (doc == nullptr) throw std::runtime_error("libxml2 no analiza el documento");
-    xmlFreeDoc(doc);
-}
+constexpr std::array<std::string_view, 8> kTablasExportadas = {
+    "ASIGNOMT", "ASIGNOMT2", "PROFT", "AULAT", "CURSOST", "GRUPOST", "ASIGT", "DIASHORAST"};
+constexpr std::array<std::string_view, 9> kTablasImportadas = {
+    "SOLUC",    "GRUPOST",   "CURSOST",    "PROFT", "AULAT",
+    "ASIGNOMT", "ASIGNOMT2", "DIASHORAST", "ASIGT"};
 
-// Each size a file of its own, written in large blocks and flushed to disk, as the runs do.
-void escribir(const fs::path& carpeta, const std::vector<std::size_t>& tamanos) {
-    const std::string bloque(1 << 16, 'x');
-    for (std::size_t i = 0; i < tamanos.size(); ++i) {
-        const fs::path archivo = carpeta / ("bruto" + std::to_string(i));
-        const int fd = ::open(archivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) throw std::runtime_error("no se puede crear " + archivo.string());
-        for (std::size_t quedan = tamanos[i]; quedan > 0;) {
-            const ssize_t escritos = ::write(fd, bloque.data(), std::min(quedan, bloque.size()));
-            if (escritos <= 0) throw std::runtime_error("no se puede escribir " + archivo.string());
-            quedan -= static_cast<std::size_t>(escritos);
-        }
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
+struct Forma {
+    std::string_view nombre;
+    toa::bench::DocumentShape tipo;
+    std::size_t megas;
+};
+constexpr std::array<Forma, 3> kFormas = {{
+    {"diminutos", toa::bench::DocumentShape::TinyElements, 4},
+    {"diminutos", toa::bench::DocumentShape::TinyElements, 20},
+    {"un atributo", toa::bench::DocumentShape::OneAttribute, 30},
+}};
 
-int medido(int argc, char** argv) {
+// ---- What a child process does ----
+
+int hijo(int argc, char** argv) {
     const std::string que = argv[2];
-    if (que == "analizar") {
-        analizar(argv[3]);
-    } else if (que == "escribir") {
-        std::vector<std::size_t> tamanos;
-        for (int i = 4; i < argc; ++i) tamanos.push_back(std::stoul(argv[i]));
-        escribir(argv[3], tamanos);
-    } else if (que == "exportar") {
+    if (que == "exportar") {
         toa::exportar::runExport(argv[3]);
     } else if (que == "importar") {
         toa::importar::runImport(argv[3]);
+    } else if (que == "preparar" && argc == 5) {
+        const int escala = std::stoi(argv[4]);
+        toa::bench::prepareSchool(argv[3], escala, toa::bench::solucRows(escala));
+    } else if (que == "forma" && argc == 6) {
+        const auto& forma = kFormas.at(std::stoul(argv[4]));
+        std::ofstream(argv[3], std::ios::binary)
+            << toa::bench::shapeDocument(forma.tipo, std::stoul(argv[5]));
     } else {
-        throw std::runtime_error("medición desconocida: " + que);
+        throw std::runtime_error("orden desconocida: " + que);
     }
     return 0;
 }
 
-// ---- The table ----
+// ---- The measurements ----
 
-struct Medida {
-    double segundos = 0;  // process time
-    long megas = 0;       // peak resident memory
-};
-
-Medida medir(const std::vector<std::string>& argumentos, int repeticiones) {
-    Medida mejor{1e300, 0};
-    for (int vez = 0; vez < repeticiones; ++vez) {
-        std::vector<char*> argv;
-        for (const std::string& argumento : argumentos)
-            argv.push_back(const_cast<char*>(argumento.c_str()));
-        argv.push_back(nullptr);
-        const pid_t hijo = ::fork();
-        if (hijo == 0) {
-            ::execv("/proc/self/exe", argv.data());
-            ::_exit(127);
-        }
-        int estado = 0;
-        rusage uso{};
-        if (hijo < 0 || ::wait4(hijo, &estado, 0, &uso) != hijo || !WIFEXITED(estado) ||
-            WEXITSTATUS(estado) != 0) {
-            throw std::runtime_error("falló la medición «" + argumentos[2] + "»");
-        }
-        const double segundos =
-            static_cast<double>(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
-            static_cast<double>(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-        mejor.segundos = std::min(mejor.segundos, segundos);
-        mejor.megas = std::max(mejor.megas, uso.ru_maxrss / 1024);
-    }
-    return mejor;
-}
-
-std::size_t tamano(const fs::path& archivo) {
-    return static_cast<std::size_t>(fs::file_size(archivo));
-}
-
-struct Fila {
-    int escala;
-    double documentoMB;
-    Medida analizar, escribirTablas, exportar, escribirResultado, importar;
-};
-
-class Escuela {
+// A school's folder: its document centro.xml and its drive C: with the tables in XTEMP.
+class Carpeta {
   public:
-    explicit Escuela(int escala) {
+    Carpeta() {
         std::string plantilla = (fs::temp_directory_path() / "toa-tabla-XXXXXX").string();
         if (::mkdtemp(plantilla.data()) == nullptr) throw std::runtime_error("mkdtemp");
         raiz_ = plantilla;
-        documento_ = toa::bench::prepareSchool(raiz_, escala, toa::bench::solucRows(escala));
+        fs::create_directories(suelo());
+        // The runs find C:\XTEMP in the drive C: of WINEPREFIX, which the children inherit.
         ::setenv("WINEPREFIX", raiz_.c_str(), 1);
     }
-    ~Escuela() {
+    ~Carpeta() {
         std::error_code ignorado;
         fs::remove_all(raiz_, ignorado);
     }
+    Carpeta(const Carpeta&) = delete;
+    Carpeta& operator=(const Carpeta&) = delete;
+
     const fs::path& raiz() const { return raiz_; }
-    const fs::path& documento() const { return documento_; }
+    fs::path documento() const { return raiz_ / "centro.xml"; }
     fs::path xtemp() const { return raiz_ / "drive_c" / "XTEMP"; }
+    // Where the floor writes its tables: beside XTEMP, on the same file system.
+    fs::path suelo() const { return raiz_ / "drive_c" / "SUELO"; }
+    fs::path tabla(std::string_view nombre) const {
+        return toa::entriesNamed(xtemp(), std::string(nombre) + ".DBF").at(0);
+    }
 
   private:
     fs::path raiz_;
-    fs::path documento_;
 };
 
-std::vector<std::string> conTamanos(std::vector<std::string> argumentos,
-                                    const std::vector<std::size_t>& tamanos) {
-    for (const std::size_t t : tamanos) argumentos.push_back(std::to_string(t));
-    return argumentos;
+struct Programas {
+    std::string tabla;  // this program
+    std::string suelo;
+};
+
+struct Resultado {
+    std::string etiqueta;
+    double documentoMB = 0;
+    Par exportar;
+    double limiteExportar = 0;  // MB
+    Par importar;
+    double limiteImportar = 0;
+};
+
+std::size_t bytes(const fs::path& archivo) {
+    return static_cast<std::size_t>(fs::file_size(archivo));
 }
 
-Fila medirEscala(const char* programa, int escala, int repeticiones) {
-    const Escuela escuela(escala);
-    const std::string doc = escuela.documento().string();
-    Fila fila{escala, static_cast<double>(tamano(doc)) / (1024.0 * 1024.0), {}, {}, {}, {}, {}};
-    fila.analizar = medir({programa, "medir", "analizar", doc}, repeticiones);
-    fila.exportar = medir({programa, "medir", "exportar", doc}, repeticiones);
-    std::vector<std::size_t> tablas;
-    for (const std::string_view nombre :
-         {"ASIGNOMT", "ASIGNOMT2", "PROFT", "AULAT", "CURSOST", "GRUPOST", "ASIGT", "DIASHORAST"}) {
-        tablas.push_back(
-            tamano(toa::entriesNamed(escuela.xtemp(), std::string(nombre) + ".DBF").at(0)));
+// The import first, on the tables the folder was prepared with; then the export, which
+// replaces the eight it writes.
+Resultado medirDocumento(std::string etiqueta, const Programas& programas, const Carpeta& carpeta,
+                         int repeticiones) {
+    const std::string documento = carpeta.documento().string();
+    Resultado resultado;
+    resultado.etiqueta = std::move(etiqueta);
+    resultado.documentoMB = static_cast<double>(bytes(documento)) / kMB;
+
+    std::size_t leidos = 0;
+    for (const std::string_view nombre : kTablasImportadas) leidos += bytes(carpeta.tabla(nombre));
+    resultado.limiteImportar = static_cast<double>(leidos) / kMB + kMargenMB;
+    resultado.importar = toa::bench::medirPar(
+        {programas.tabla, "medir", "importar", documento},
+        [&] {
+            std::vector<std::string> suelo{programas.suelo, documento};
+            for (const std::string_view nombre : kTablasImportadas) {
+                suelo.insert(suelo.end(), {"--leer", carpeta.tabla(nombre).string()});
+            }
+            const std::size_t escritos = bytes(toa::importar::nombreResultado(documento));
+            suelo.insert(suelo.end(),
+                         {"--escribir", (carpeta.raiz() / "ResultadoSuelo.xml").string(),
+                          std::to_string(escritos)});
+            return suelo;
+        },
+        repeticiones);
+
+    resultado.exportar = toa::bench::medirPar(
+        {programas.tabla, "medir", "exportar", documento},
+        [&] {
+            std::vector<std::string> suelo{programas.suelo, documento};
+            std::size_t escritos = 0;
+            for (const std::string_view nombre : kTablasExportadas) {
+                const std::size_t tabla = bytes(carpeta.tabla(nombre));
+                escritos += tabla;
+                suelo.insert(
+                    suelo.end(),
+                    {"--escribir", (carpeta.suelo() / (std::string(nombre) + ".DBF")).string(),
+                     std::to_string(tabla)});
+            }
+            resultado.limiteExportar = static_cast<double>(escritos) / kMB + kMargenMB;
+            return suelo;
+        },
+        repeticiones);
+    return resultado;
+}
+
+Resultado medirEscala(const Programas& programas, int escala, int repeticiones) {
+    std::fprintf(stderr, "escala %d...\n", escala);
+    const Carpeta carpeta;
+    toa::bench::ejecutar(
+        {programas.tabla, "medir", "preparar", carpeta.raiz().string(), std::to_string(escala)});
+    return medirDocumento(std::to_string(escala), programas, carpeta, repeticiones);
+}
+
+// The tables of the school of scale 1, and the shape's document in place of the school's.
+Resultado medirForma(const Programas& programas, std::size_t indice, int repeticiones) {
+    const Forma& forma = kFormas.at(indice);
+    const std::string etiqueta =
+        std::string(forma.nombre) + " " + std::to_string(forma.megas) + " MB";
+    std::fprintf(stderr, "forma %s...\n", etiqueta.c_str());
+    const Carpeta carpeta;
+    toa::bench::ejecutar({programas.tabla, "medir", "preparar", carpeta.raiz().string(), "1"});
+    toa::bench::ejecutar({programas.tabla, "medir", "forma", carpeta.documento().string(),
+                          std::to_string(indice),
+                          std::to_string(forma.megas * static_cast<std::size_t>(kMB))});
+    return medirDocumento(etiqueta, programas, carpeta, repeticiones);
+}
+
+// ---- The table ----
+
+double ms(double segundos) {
+    return segundos * 1000.0;
+}
+
+void imprimirEjecucion(const char* titulo, const char* primera,
+                       const std::vector<Resultado>& resultados, Par Resultado::*par,
+                       double Resultado::*limite) {
+    using toa::bench::cumple;
+    using toa::bench::numero;
+    std::printf("%s\n", titulo);
+    toa::bench::TablaTexto tabla;
+    tabla.fila({primera, "doc MB", "ms", "proc ms", "suelo ms", "suelo proc", "x suelo",
+                "≤ " + numero(kVecesSuelo, 1), "MB", "límite MB", "≤ límite"});
+    for (const Resultado& r : resultados) {
+        const Par& p = r.*par;
+        tabla.fila({r.etiqueta, numero(r.documentoMB, 1), numero(ms(p.run.reloj), 1),
+                    numero(ms(p.run.proceso), 1), numero(ms(p.suelo.reloj), 1),
+                    numero(ms(p.suelo.proceso), 1), numero(p.veces(), 2),
+                    cumple(p.veces() <= kVecesSuelo), numero(p.run.megas, 0), numero(r.*limite, 0),
+                    cumple(p.run.megas <= r.*limite)});
     }
-    const fs::path bruto = escuela.raiz() / "bruto";
-    fs::create_directories(bruto);
-    fila.escribirTablas =
-        medir(conTamanos({programa, "medir", "escribir", bruto.string()}, tablas), repeticiones);
-    fila.importar = medir({programa, "medir", "importar", doc}, repeticiones);
-    const std::size_t resultado = tamano(toa::importar::nombreResultado(doc));
-    fila.escribirResultado = medir(
-        conTamanos({programa, "medir", "escribir", bruto.string()}, {resultado}), repeticiones);
-    return fila;
+    tabla.imprimir();
+    std::printf("\n");
 }
 
-double ms(const Medida& m) {
-    return m.segundos * 1000.0;
-}
-
-void imprimir(const std::vector<Fila>& filas) {
-    std::printf("%-6s %9s | %8s %8s %8s %5s %6s | %8s %8s %5s %6s | %7s\n", "escala", "doc MB",
-                "analizar", "esc.tab", "exportar", "x base", "MB", "esc.res", "importar", "x base",
-                "MB", "límite");
-    for (const Fila& f : filas) {
-        const double baseExportar = ms(f.analizar) + ms(f.escribirTablas);
-        const double baseImportar = ms(f.analizar) + ms(f.escribirResultado);
-        std::printf("%-6d %9.1f | %8.1f %8.1f %8.1f %5.2f %6ld | %8.1f %8.1f %5.2f %6ld | %7.0f\n",
-                    f.escala, f.documentoMB, ms(f.analizar), ms(f.escribirTablas), ms(f.exportar),
-                    ms(f.exportar) / baseExportar, f.exportar.megas, ms(f.escribirResultado),
-                    ms(f.importar), ms(f.importar) / baseImportar, f.importar.megas,
-                    3 * f.documentoMB + 30);
+void imprimirCrecimiento(const std::vector<int>& escalas,
+                         const std::vector<Resultado>& resultados) {
+    using toa::bench::cumple;
+    using toa::bench::numero;
+    if (resultados.size() < 2) return;
+    std::printf("Crecimiento: tiempo de reloj a la escala mayor / a la menor\n");
+    toa::bench::TablaTexto tabla;
+    tabla.fila(
+        {"escalas", "x datos", "objetivo ≤", "exportar x", "cumple", "importar x", "cumple"});
+    for (std::size_t i = 1; i < resultados.size(); ++i) {
+        const double datos = static_cast<double>(escalas[i]) / escalas[i - 1];
+        const double objetivo = kCrecimiento * datos;
+        const double exportar =
+            resultados[i].exportar.run.reloj / resultados[i - 1].exportar.run.reloj;
+        const double importar =
+            resultados[i].importar.run.reloj / resultados[i - 1].importar.run.reloj;
+        tabla.fila({std::to_string(escalas[i - 1]) + " -> " + std::to_string(escalas[i]),
+                    numero(datos, 1), numero(objetivo, 2), numero(exportar, 2),
+                    cumple(exportar <= objetivo), numero(importar, 2),
+                    cumple(importar <= objetivo)});
     }
-    for (std::size_t i = 1; i < filas.size(); ++i) {
-        const Fila& a = filas[i - 1];
-        const Fila& b = filas[i];
-        std::printf("escala %d -> %d (x%.0f datos): exportar x%.1f, importar x%.1f\n", a.escala,
-                    b.escala, static_cast<double>(b.escala) / a.escala,
-                    ms(b.exportar) / ms(a.exportar), ms(b.importar) / ms(a.importar));
+    tabla.imprimir();
+    std::printf("\n");
+}
+
+void imprimirPie(int repeticiones, double segundos) {
+    std::printf(
+        "ms: tiempo de reloj de la ejecución, del arranque del proceso a su fin, el menor "
+        "de %d repeticiones.\n",
+        repeticiones);
+    for (const char* linea : {
+             "proc ms: su tiempo de proceso (usuario + sistema), el menor; no cuenta las esperas "
+             "al disco.",
+             "suelo ms, suelo proc: lo mismo del programa suelo sobre el mismo documento, medido "
+             "en turnos con la ejecución.",
+             "  Exportar: libxml2 lee el documento en SAX2 sin construir nada y escribe los bytes "
+             "de las ocho tablas que",
+             "  escribió la exportación, cada una en un temporal de la carpeta, sincronizado y "
+             "renombrado, y sincroniza",
+             "  la carpeta. Importar: la misma lectura, las nueve tablas que lee la importación "
+             "leídas enteras y los bytes",
+             "  del documento de resultado escritos del mismo modo.",
+         }) {
+        std::printf("%s\n", linea);
     }
     std::printf(
-        "Tiempos en ms de proceso (usuario + sistema), el menor de las repeticiones; "
-        "MB: memoria residente máxima del proceso; límite: 3 x documento + 30 MB.\n");
+        "x suelo: ms / suelo ms (objetivo ≤ %.1f); a escala 1 pesa el arranque de cada "
+        "proceso.\n",
+        kVecesSuelo);
+    std::printf(
+        "MB: memoria residente máxima del proceso de la ejecución (ru_maxrss), la mayor de "
+        "las repeticiones.\n");
+    std::printf(
+        "límite MB: bytes de las tablas + %.0f MB (exportar: las ocho que escribe; "
+        "importar: las nueve que lee).\n",
+        kMargenMB);
+    for (const char* linea : {
+             "Formas: documentos cuya forma, no sus datos, hace crecer un árbol: la mitad en la "
+             "lista MATERIAS (entradas",
+             "  con elementos diminutos tras sus datos), la mitad en ANEXO, junto a SALIDAS, que "
+             "la "
+             "importación copia;",
+             "  diminutos: elementos vacíos; un atributo: cada elemento con uno. Se importan con "
+             "las tablas de la escala 1.",
+         }) {
+        std::printf("%s\n", linea);
+    }
+    std::printf("Tiempo total de la tabla: %.0f s.\n", segundos);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
-        if (argc >= 4 && std::string(argv[1]) == "medir") return medido(argc, argv);
+        if (argc >= 4 && std::string(argv[1]) == "medir") return hijo(argc, argv);
+        const auto inicio = std::chrono::steady_clock::now();
         std::vector<int> escalas;
         int repeticiones = 3;
+        bool formas = true;
         for (int i = 1; i < argc; ++i) {
             const std::string argumento = argv[i];
             if (argumento == "--repeticiones" && i + 1 < argc) {
                 repeticiones = std::stoi(argv[++i]);
+            } else if (argumento == "--sin-formas") {
+                formas = false;
             } else {
                 escalas.push_back(std::stoi(argumento));
             }
         }
         if (escalas.empty()) escalas = {1, 10, 100};
-        std::vector<Fila> filas;
-        for (const int escala : escalas)
-            filas.push_back(medirEscala(argv[0], escala, repeticiones));
-        imprimir(filas);
+        if (repeticiones < 1) throw std::runtime_error("--repeticiones necesita 1 o más");
+
+        const fs::path programa = fs::read_symlink("/proc/self/exe");
+        const Programas programas{programa.string(), (programa.parent_path() / "suelo").string()};
+        std::vector<Resultado> porEscala;
+        for (const int escala : escalas) {
+            porEscala.push_back(medirEscala(programas, escala, repeticiones));
+        }
+        std::vector<Resultado> porForma;
+        for (std::size_t i = 0; formas && i < kFormas.size(); ++i) {
+            porForma.push_back(medirForma(programas, i, repeticiones));
+        }
+
+        imprimirEjecucion("Exportar: documento -> ocho tablas", "escala", porEscala,
+                          &Resultado::exportar, &Resultado::limiteExportar);
+        imprimirEjecucion("Importar: SOLUC y tablas -> documento de resultado", "escala", porEscala,
+                          &Resultado::importar, &Resultado::limiteImportar);
+        imprimirCrecimiento(escalas, porEscala);
+        if (formas) {
+            imprimirEjecucion("Exportar, formas del documento", "forma", porForma,
+                              &Resultado::exportar, &Resultado::limiteExportar);
+            imprimirEjecucion("Importar, formas del documento", "forma", porForma,
+                              &Resultado::importar, &Resultado::limiteImportar);
+        }
+        const std::chrono::duration<double> total = std::chrono::steady_clock::now() - inicio;
+        imprimirPie(repeticiones, total.count());
         return 0;
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks of a build folder (built with TOA_BUILD_BENCH=ON): first the short table of the
-# export and import runs against their baselines at scales 1, 10 and 100 (or the scales given
-# in SCALES), then every Google Benchmark program, in process time.
+# export and import runs against their floors (the program suelo), in wall-clock time with their
+# peak memory, at scales 1, 10 and 100 (or the scales given in SCALES) and on the document
+# shapes, then every Google Benchmark program, in process time.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 table="$build/bench/tabla_resumen"
