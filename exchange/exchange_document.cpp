@@ -103,13 +103,15 @@ std::vector<Interval> readIntervals(const xml::Document& doc) {
     return intervals;
 }
 
+Error notAnExchangeDocument(std::string_view documentName) {
+    return Error("El documento " + std::string(documentName) +
+                 " no es un documento de intercambio de Ardel: le falta el elemento " +
+                 listsPath());
+}
+
 xml::Node listsElement(const xml::Document& doc, std::string_view documentName) {
     const std::vector<xml::Node> found = doc.selectNodes(listsPath());
-    if (found.empty()) {
-        throw Error("El documento " + std::string(documentName) +
-                    " no es un documento de intercambio de Ardel: le falta el elemento " +
-                    listsPath());
-    }
+    if (found.empty()) throw notAnExchangeDocument(documentName);
     return found.front();
 }
 

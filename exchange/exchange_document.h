@@ -56,6 +56,8 @@ std::vector<Interval> readIntervals(const xml::Document& doc);
 // Error naming `documentName`: "El documento X no es un documento de intercambio de Ardel: le
 // falta el elemento /SERVICIO/SALIDAS". With it and no lists, the export makes empty tables.
 xml::Node listsElement(const xml::Document& doc, std::string_view documentName);
+// That Error.
+Error notAnExchangeDocument(std::string_view documentName);
 
 // Loads the exchange document the user chose. A document that does not parse, or is no exchange
 // document (listsElement), raises an Error in Spanish naming the file (with the parser's line

@@ -15,10 +15,11 @@
 // 8-bit text is the caller's (exchange_document.h). Every failure raises XmlError.
 //
 // Its parts, each in a file of its own: the parser (xml_parser.h, .cpp: Document::load), the
-// document and node handles with XPath (here, xml_document.cpp), the writer that splices
-// elements into a saved document (xml_writer.h, .cpp: Document::save*, serialize*), and, inside
-// exchange/ only, the checks of texts and names (xml_text.h) and libxml2's ownership and error
-// capture (xml_libxml.h).
+// document and node handles with XPath (here, xml_document.cpp), the tree saved
+// (xml_writer.cpp: Document::save, serialize), and, inside exchange/ only, the hardened read
+// (xml_events.h), the copy of a document as it is read with elements written into it
+// (xml_copy.h, xml_writer.h), the checks of texts and names (xml_text.h) and libxml2's
+// ownership and error capture (xml_libxml.h).
 struct _xmlDoc;
 struct _xmlNode;
 
@@ -82,22 +83,8 @@ class Document {
     // A new element outside the tree.
     Node createElement(std::string_view name);
 
-    // Saved as save() would save it once `children` had appended its elements to `parent`,
-    // last; those elements go straight into the file and never into the tree, so a large block
-    // costs no memory. An Error from `children` leaves the file as it was. Written atomically,
-    // replacing that file; with the mode of `modeFrom` when one is named (writeFileAtomically).
-    void saveAppending(const std::filesystem::path& path, Node parent,
-                       const std::function<void(ElementWriter&)>& children,
-                       const std::filesystem::path& modeFrom = {});
-    // The same bytes in memory, as serialize() gives them (tests and fuzzing).
-    std::string serializeAppending(Node parent,
-                                   const std::function<void(ElementWriter&)>& children);
-    // The same bytes into any stream: a check writes them into one that keeps nothing.
-    void writeAppending(std::ostream& stream, Node parent,
-                        const std::function<void(ElementWriter&)>& children);
-
-    // The tree as libxml2 saves it: the reference that tests hold saveAppending to. The program
-    // itself saves only through saveAppending.
+    // The tree as libxml2 saves it: the reference that tests hold the document copy to
+    // (xml_copy.h), which is how the program writes a document.
     // The document in the encoding its declaration names (UTF-8 when none), characters that
     // encoding lacks as character references.
     std::string serialize() const;

@@ -65,6 +65,7 @@ class Parse {
         : name_(std::move(name)), events_(events), options_(kParseOptions | options) {}
 
     // Reads the document `input` holds; XmlError when it is refused or does not parse.
+    // What an event threw is kept instead (thrown()).
     ParsedDocument run(Input& input) {
         input_ = &input;
         const ParserContext ctxt(xmlNewParserCtxt());
@@ -100,14 +101,16 @@ class Parse {
             doc.reset(xmlCtxtReadIO(ctxt.get(), &Parse::readSome, nullptr, this, name_.c_str(),
                                     nullptr, options_));
         }
-        // What the events threw ends the read as it is.
-        if (thrown_) std::rethrow_exception(thrown_);
+        // What the events threw ends the read as it is (readEvents throws it).
+        if (thrown_) return nullptr;
         if (outOfMemory_ || ctxt->errNo == XML_ERR_NO_MEMORY) throw XmlError(outOfMemory(name_));
         if (!ctxt->wellFormed) fault_.record("El documento XML " + name_ + " no es válido");
         if (fault_.found()) throw XmlError(fault_.message());
         if (doc) keepUtf16WithoutDeclaration(doc.get());
         return doc;
     }
+
+    std::exception_ptr thrown() const { return thrown_; }
 
   private:
     static int readSome(void* context, char* buffer, int length) noexcept {
@@ -457,14 +460,21 @@ ParsedDocument readEvents(const Source& source, ParseEvents& events, int options
     setUpOnce();
     // A conversion failure of an earlier parse on this thread is forgotten.
     takeConversionFault();
+    ParsedDocument doc;
+    std::exception_ptr thrown;
     try {
         Input input = source.inMemory() ? Input::memory(source.bytes())
                                         : Input::file(source.file(), source.name());
-        return Parse(source.name(), events, options).run(input);
+        Parse parse(source.name(), events, options);
+        doc = parse.run(input);
+        thrown = parse.thrown();
     } catch (const std::bad_alloc&) {
         // What the parse held is freed by now.
         throw XmlError(outOfMemory(source.name()));
     }
+    // Unchanged: the events say what failed.
+    if (thrown) std::rethrow_exception(thrown);
+    return doc;
 }
 
 }  // namespace toa::xml

@@ -7,11 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "exchange/xml_document.h"
+#include "exchange/result_document.h"
 #include "import/bloque_resultado.h"
 #include "import/resolucion.h"
 #include "import/soluc.h"
@@ -80,21 +81,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             .diashorast = diashorast,
             .aulat = aulat,
         });
-        toa::xml::Document doc;
-        doc.load(toa::xml::Source::memory("<SERVICIO><SALIDAS/></SERVICIO>", "fuzz.xml"));
-        const toa::xml::Node bloque = doc.documentElement().selectSingleNode("SALIDAS");
+        std::ostringstream result;
         const std::size_t prof = soluc.fieldIndex("PROF");
-        (void)doc.serializeAppending(bloque, [&](toa::xml::ElementWriter& escritor) {
-            for (std::size_t row = 0; row < soluc.recordCount(); ++row) {
-                for (const std::size_t fila : sesiones.filasDe(soluc.asString(row, prof))) {
-                    if (!sesiones.esSesion(fila)) continue;
-                    toa::importar::abrirEntrada(escritor, "TRAMO_1");
-                    toa::importar::escribirSesion(escritor,
-                                                  resolucion.resolver(sesiones.fila(fila)));
-                    escritor.close();
+        toa::exchange::writeResultDocument(
+            toa::xml::Source::memory("<SERVICIO><SALIDAS/></SERVICIO>", "fuzz.xml"), result,
+            [&](toa::xml::ElementWriter& escritor) {
+                for (std::size_t row = 0; row < soluc.recordCount(); ++row) {
+                    for (const std::size_t fila : sesiones.filasDe(soluc.asString(row, prof))) {
+                        if (!sesiones.esSesion(fila)) continue;
+                        toa::importar::abrirEntrada(escritor, "TRAMO_1");
+                        toa::importar::escribirSesion(escritor,
+                                                      resolucion.resolver(sesiones.fila(fila)));
+                        escritor.close();
+                    }
                 }
-            }
-        });
+            });
     } catch (const toa::Error&) {
     }
     return 0;

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "exchange/exchange_document.h"
 #include "exchange/names.h"
+#include "exchange/result_document.h"
 #include "import/bloque_resultado.h"
 #include "import/soluc.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "tables/held_tables_folder.h"
 #include "tables/table_component.h"
@@ -163,16 +165,7 @@ class Descarte : public std::streambuf {
 
 }  // namespace
 
-ResultadoImportacion buildImportResult(xml::Document documento, std::string_view nombre) {
-    const xml::Node salidas = exchange::listsElement(documento, nombre);
-    xml::Node raiz = documento.documentElement();
-    raiz.removeChild(salidas);
-    raiz.appendChild(documento.createElement(exchange::kSalidas));
-    const xml::Node bloque = raiz.selectSingleNode(exchange::kSalidas);
-    return {std::move(documento), bloque};
-}
-
-ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLeidas& tablas,
+ImportSummary writeImportResult(const xml::Source& documento, const TablasLeidas& tablas,
                                 const DestinoResultado& destino, HallazgosImportacion* hallazgos,
                                 HorarioImportacion* horario) {
     const Soluc soluc(tablas.SOLUC);
@@ -190,15 +183,20 @@ ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLei
         resumen.sesiones = escribirProfesores(bloque, tablas.PROFT, soluc, resolucion, anotados,
                                               colector ? &*colector : nullptr);
     };
+    const auto escribir = [&](std::ostream& salida) {
+        exchange::writeResultDocument(documento, salida, escribirBloque);
+    };
     if (const ArchivoResultado* archivo = std::get_if<ArchivoResultado>(&destino)) {
-        resultado.documento.saveAppending(archivo->ruta, resultado.bloque, escribirBloque,
-                                          archivo->permisosDe);
+        writeFileAtomically(archivo->ruta, escribir, archivo->permisosDe);
         resumen.resultado = archivo->ruta;
     } else if (std::string* const* texto = std::get_if<std::string*>(&destino)) {
-        **texto = resultado.documento.serializeAppending(resultado.bloque, escribirBloque);
+        std::ostringstream salida;
+        escribir(salida);
+        // A string stream fails only when it finds no memory to grow.
+        if (!salida) throw Error("No hay memoria suficiente para escribir el documento XML");
+        **texto = std::move(salida).str();
     } else {
-        resultado.documento.writeAppending(*std::get<std::ostream*>(destino), resultado.bloque,
-                                           escribirBloque);
+        escribir(*std::get<std::ostream*>(destino));
     }
     anotarDesconocidos(tablas.PROFT, soluc, anotados);
     anotados.profesores = resumen.profesores;
@@ -215,12 +213,7 @@ ImportSummary importarEn(const fs::path& origen, const fs::path& carpeta,
     // The block is written into the result file as the tables are read, so they stay open until
     // the file is complete.
     const TablasImportacion tablas(carpeta);
-    xml::Document documento;
-    // The input lists under SALIDAS are removed from the result: they are never held.
-    documento.load(origen, {.mode = xml::ParseOptions::DroppingChild,
-                            .element = std::string(exchange::kSalidas)});
-    ResultadoImportacion resultado = buildImportResult(std::move(documento), origen.string());
-    return writeImportResult(resultado, tablas.leidas(), destino, hallazgos, horario);
+    return writeImportResult(origen, tablas.leidas(), destino, hallazgos, horario);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "exchange/xml_document.h"
+#include "exchange/xml_parser.h"
 #include "import/hallazgos.h"
 #include "import/horario.h"
 #include "import/resolucion.h"
@@ -33,18 +33,6 @@ struct ImportSummary {
 // 'C:\datos\centro.xml' gives 'C:\datos\ResultadoOrbetacentro.xml'.
 std::string nombreResultado(const std::string& archivoXML);
 
-// The result before its block is written: the exchange document with its first SALIDAS (the
-// input lists) removed and a new, empty SALIDAS appended last, and the element the block goes
-// into: the first SALIDAS left, which is the new one unless the document had several.
-struct ResultadoImportacion {
-    xml::Document documento;
-    xml::Node bloque;
-};
-
-// Builds the result from the loaded exchange document, `nombre` naming it in messages. A
-// document that is no exchange document (exchange::listsElement) raises an Error naming it.
-ResultadoImportacion buildImportResult(xml::Document documento, std::string_view nombre);
-
 // The result document's file: replaced atomically, and readable by those who may read the
 // exchange document it copies, `permisosDe`, and by no one else (its mode and group).
 struct ArchivoResultado {
@@ -56,18 +44,20 @@ struct ArchivoResultado {
 // that keeps nothing).
 using DestinoResultado = std::variant<ArchivoResultado, std::string*, std::ostream*>;
 
-// Writes the result document; its block goes straight from the tables into the destination as
-// they are read, so it is never held in memory. A table without a field the block reads raises
-// an Error naming it, and no file is written.
+// Writes the result document of the exchange document `documento` (exchange/result_document.h):
+// the document is copied as it is read and the block goes straight from the tables into the
+// destination as they are read, so neither is ever held in memory. A document that does not
+// parse or is no exchange document, or a table without a field the block reads, raises an Error
+// naming it, and no file is written.
 // What the block meets goes to `hallazgos` when given, every teacher's week to `horario`.
-ImportSummary writeImportResult(ResultadoImportacion& resultado, const TablasLeidas& tablas,
+ImportSummary writeImportResult(const xml::Source& documento, const TablasLeidas& tablas,
                                 const DestinoResultado& destino,
                                 HallazgosImportacion* hallazgos = nullptr,
                                 HorarioImportacion* horario = nullptr);
 
 // The run on the exchange document `archivoXML` (an existing file, as the user named it): the
-// nine tables of C:\XTEMP are opened for exclusive use, the document is loaded without its input
-// lists, and the result document is written beside it (nombreResultado); the exchange document
+// nine tables of C:\XTEMP are opened for exclusive use, and the result document is written beside
+// the exchange document (nombreResultado) as it is read, without its input lists; the document
 // is never written. The tables and the document live for this call only; the tables are closed
 // however it ends. A failure (a table missing, in use or lacking a field, a document that does
 // not parse or has no SALIDAS, a result that cannot be written) raises an Error naming what

@@ -7,7 +7,7 @@ build=$(cd "${1:-build-fuzz}" && pwd)
 seconds=${2:-60}
 source=$(cd "$(dirname "$0")/.." && pwd)
 status=0
-for target in export dbf resolucion; do
+for target in export dbf resolucion resultado; do
     program="$build/fuzz/fuzz_$target"
     [ -x "$program" ] || { echo "No existe $program" >&2; exit 1; }
     corpus="$build/corpus/$target"

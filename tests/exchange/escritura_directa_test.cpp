@@ -1,4 +1,4 @@
-// Elements written straight into a saved document must give the bytes the same elements give
+// Elements written straight into a copied document must give the bytes the same elements give
 // when appended to the tree and saved: the import's result block depends on it.
 #include <gtest/gtest.h>
 
@@ -7,11 +7,16 @@
 #include <functional>
 #include <iterator>
 #include <new>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exchange/result_document.h"
+#include "exchange/xml_copy.h"
 #include "exchange/xml_document.h"
+#include "platform/atomic_file.h"
+#include "platform/error.h"
 #include "tests/support/scratch.h"
 
 namespace toa::xml {
@@ -80,49 +85,90 @@ void escribir(ElementWriter& escritor, const std::vector<Elemento>& bloque) {
     }
 }
 
+// Appends what `write` writes to the first element at `path` (names from the document element
+// down, "*" for any).
+class AppendAt final : public CopyEdits {
+  public:
+    AppendAt(std::vector<std::string> path, std::function<void(ElementWriter&)> write)
+        : path_(std::move(path)), write_(std::move(write)) {}
+
+    void begin() override { found_ = false; }
+    Element atStart(const StartTag& tag, int depth) override {
+        names_.resize(static_cast<std::size_t>(depth - 1));
+        names_.emplace_back(reinterpret_cast<const char*>(tag.localname));
+        if (found_ || names_.size() != path_.size()) return Element::Kept;
+        for (std::size_t i = 0; i < path_.size(); ++i) {
+            if (path_[i] != "*" && path_[i] != names_[i]) return Element::Kept;
+        }
+        found_ = true;
+        return Element::AppendedTo;
+    }
+    void appendTo(ElementWriter& writer, int) override { write_(writer); }
+
+    // The same element for the tree.
+    std::string xpath() const {
+        std::string xpath;
+        for (const std::string& name : path_) xpath += "/" + name;
+        return xpath;
+    }
+
+  private:
+    std::vector<std::string> path_;
+    std::function<void(ElementWriter&)> write_;
+    std::vector<std::string> names_;  // of the open elements
+    bool found_ = false;
+};
+
+std::string copied(std::string_view document, AppendAt& edits) {
+    std::ostringstream out;
+    copyDocument(Source::memory(document, "d.xml"), out, edits);
+    return std::move(out).str();
+}
+
 struct Caso {
-    const char* nombre;
+    std::string nombre;
     std::string documento;
-    const char* padre;  // XPath of the element the block goes into
+    std::vector<std::string> padre;  // the element the block goes into
 };
 
 std::vector<Caso> casos() {
     return {
         {"sangrado ISO-8859-1",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<SERVICIO>\n  <A>x</A>\n</SERVICIO>\n",
-         "/SERVICIO"},
+         {"SERVICIO"}},
         {"compacto, SALIDAS vacía al final",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SERVICIO><A>x</A><SALIDAS/></SERVICIO>",
-         "/SERVICIO/SALIDAS"},
-        {"sin declaración", "<SERVICIO><SALIDAS/></SERVICIO>", "/SERVICIO/SALIDAS"},
-        {"standalone y comentario con una marca",
+         {"SERVICIO", "SALIDAS"}},
+        {"sin declaración", "<SERVICIO><SALIDAS/></SERVICIO>", {"SERVICIO", "SALIDAS"}},
+        {"standalone y comentario",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
-         "<!-- <toa-marca/> --><S><a><b><c/></b></a></S>",
-         "/S/a/b/c"},
-        {"contenido mixto", "<S>\n<SALIDAS>texto<x/></SALIDAS><SALIDAS/></S>", "/S/SALIDAS[1]"},
-        {"UTF-16 con BOM", readBytes(kFixtures / "utf16le-bom.xml"), "/*"},
-        {"UTF-16 sin declaración", readBytes(kFixtures / "utf16be-bom-sin-declaracion.xml"), "/*"},
-        {"windows-1252", readBytes(kFixtures / "windows-1252.xml"), "/*"},
+         "<!-- <c/> --><S><a><b><c/></b></a></S>",
+         {"S", "a", "b", "c"}},
+        {"contenido mixto", "<S>\n<SALIDAS>texto<x/></SALIDAS><SALIDAS/></S>", {"S", "SALIDAS"}},
     };
 }
 
+// One document in each encoding, with text the encodings treat differently.
+std::vector<Caso> casosPorCodificacion() {
+    std::vector<Caso> porCodificacion;
+    for (const fs::directory_entry& archivo : fs::directory_iterator(kFixtures)) {
+        if (archivo.path().extension() != ".xml") continue;
+        porCodificacion.push_back(
+            {archivo.path().filename().string(), readBytes(archivo.path()), {"*"}});
+    }
+    return porCodificacion;
+}
+
 TEST(EscrituraDirecta, DaLosMismosBytesQueElArbol) {
-    for (const Caso& caso : casos()) {
+    std::vector<Caso> todos = casos();
+    for (Caso& caso : casosPorCodificacion()) todos.push_back(std::move(caso));
+    for (const Caso& caso : todos) {
         SCOPED_TRACE(caso.nombre);
+        AppendAt edits(caso.padre, [](ElementWriter& escritor) { escribir(escritor, kBloque); });
         Document arbol;
         arbol.load(Source::memory(caso.documento, caso.nombre));
-        construir(arbol, arbol.selectNodes(caso.padre).at(0), kBloque);
-
-        Document directo;
-        directo.load(Source::memory(caso.documento, caso.nombre));
-        const std::string bytes = directo.serializeAppending(
-            directo.selectNodes(caso.padre).at(0),
-            [](ElementWriter& escritor) { escribir(escritor, kBloque); });
-        EXPECT_EQ(bytes, arbol.serialize());
-        // The tree itself is left as it was.
-        Document original;
-        original.load(Source::memory(caso.documento, caso.nombre));
-        EXPECT_EQ(directo.serialize(), original.serialize());
+        construir(arbol, arbol.selectNodes(edits.xpath()).at(0), kBloque);
+        EXPECT_EQ(copied(caso.documento, edits), arbol.serialize());
     }
 }
 
@@ -143,12 +189,8 @@ TEST(EscrituraDirecta, UnBloqueGrandeIgualQueElArbol) {
         Document arbol;
         arbol.load(Source::memory(documento, nombre));
         construir(arbol, arbol.documentElement(), grande);
-        Document directo;
-        directo.load(Source::memory(documento, nombre));
-        EXPECT_EQ(directo.serializeAppending(
-                      directo.documentElement(),
-                      [&](ElementWriter& escritor) { escribir(escritor, grande); }),
-                  arbol.serialize());
+        AppendAt edits({"*"}, [&](ElementWriter& escritor) { escribir(escritor, grande); });
+        EXPECT_EQ(copied(documento, edits), arbol.serialize());
     }
 }
 
@@ -164,9 +206,8 @@ TEST(EscrituraDirecta, RechazaLoQueUnDocumentoNoPuedeLlevar) {
     };
     for (const auto& [nombre, escribirMal] : rechazos) {
         SCOPED_TRACE(nombre);
-        Document doc;
-        doc.load(Source::memory("<S/>", "s.xml"));
-        EXPECT_THROW(doc.serializeAppending(doc.documentElement(), escribirMal), XmlError);
+        AppendAt edits({"*"}, escribirMal);
+        EXPECT_THROW(copied("<S/>", edits), XmlError);
     }
 }
 
@@ -187,20 +228,18 @@ TEST(EscrituraDirecta, UnFalloAMitadNoTocaElArchivo) {
         {[](ElementWriter& escritor) { escritor.leaf("salida", "dato", "X", "\x02"); },
          "El texto de «salida»"},
         {[](ElementWriter&) { throw std::bad_alloc(); },
-         "No hay memoria suficiente para guardar el documento XML " + archivo.string()},
+         "No hay memoria suficiente para copiar el documento XML s.xml"},
     };
     for (const Fallo& fallo : fallos) {
         SCOPED_TRACE(fallo.mensaje);
-        Document doc;
-        doc.load(Source::memory("<S><SALIDAS/></S>", "s.xml"));
+        AppendAt edits({"S", "SALIDAS"}, [&](ElementWriter& escritor) {
+            for (int i = 0; i < 100000; ++i) escritor.leaf("salida", "dato", "X", "relleno");
+            fallo.ultimo(escritor);
+        });
         try {
-            doc.saveAppending(archivo, doc.selectNodes("/S/SALIDAS").at(0),
-                              [&](ElementWriter& escritor) {
-                                  for (int i = 0; i < 100000; ++i) {
-                                      escritor.leaf("salida", "dato", "X", "relleno");
-                                  }
-                                  fallo.ultimo(escritor);
-                              });
+            writeFileAtomically(archivo, [&](std::ostream& out) {
+                copyDocument(Source::memory("<S><SALIDAS/></S>", "s.xml"), out, edits);
+            });
             ADD_FAILURE() << "no XmlError";
         } catch (const XmlError& error) {
             EXPECT_EQ(std::string(error.what()).rfind(fallo.mensaje, 0), 0u) << error.what();
@@ -210,45 +249,124 @@ TEST(EscrituraDirecta, UnFalloAMitadNoTocaElArchivo) {
     }
 }
 
-}  // namespace
-}  // namespace toa::xml
-
-namespace toa::xml {
-namespace {
-
-// What a reader of the first SALIDAS would drop anyway is never held; the rest is as load()
-// reads it, and a fault inside the dropped part still refuses the document.
-TEST(CargaSinContenido, SoloElPrimerSalidasBajoLaRaizQuedaVacio) {
-    const prueba::TemporaryFolder temporal("carga-sin-contenido");
-    const fs::path& carpeta = temporal.path();
-    struct CasoCarga {
-        const char* documento;
-        const char* esperado;  // loaded dropping SALIDAS, saved
-    };
-    const std::vector<CasoCarga> casosCarga = {
-        {"<S>\n <A><SALIDAS>x</SALIDAS></A>\n <SALIDAS a=\"1\">\n  <l seq=\"1\"><i>t</i>u</l>\n"
-         "  <l/>\n </SALIDAS>\n <SALIDAS><k/></SALIDAS>\n</S>",
-         "<S>\n <A><SALIDAS>x</SALIDAS></A>\n <SALIDAS a=\"1\">\n </SALIDAS>\n"
-         " <SALIDAS><k/></SALIDAS>\n</S>"},
-        {"<S xmlns:p=\"u\"><p:SALIDAS><k/></p:SALIDAS><SALIDAS><k/></SALIDAS></S>",
-         "<S xmlns:p=\"u\"><p:SALIDAS><k/></p:SALIDAS><SALIDAS/></S>"},
-        {"<SALIDAS><k/></SALIDAS>", "<SALIDAS><k/></SALIDAS>"},
-    };
-    for (const CasoCarga& caso : casosCarga) {
-        SCOPED_TRACE(caso.documento);
-        const fs::path archivo = carpeta / "d.xml";
-        std::ofstream(archivo, std::ios::binary) << caso.documento;
-        Document doc;
-        doc.load(archivo, {.mode = ParseOptions::DroppingChild, .element = "SALIDAS"});
-        Document esperado;
-        esperado.load(Source::memory(caso.esperado, "esperado"));
-        EXPECT_EQ(doc.serialize(), esperado.serialize());
-    }
-    const fs::path roto = carpeta / "roto.xml";
-    std::ofstream(roto, std::ios::binary) << "<S><SALIDAS><l><i></l></SALIDAS></S>";
+// The import's result document, copied as it is read, against libxml2's own saving of the tree
+// with the same changes: the first /SERVICIO/SALIDAS removed, a new SALIDAS appended last, and
+// the block appended to the first SALIDAS left.
+std::string arbolResultado(std::string_view documento) {
     Document doc;
-    EXPECT_THROW(doc.load(roto, {.mode = ParseOptions::DroppingChild, .element = "SALIDAS"}),
-                 XmlError);
+    doc.load(Source::memory(documento, "d.xml"));
+    Node raiz = doc.documentElement();
+    raiz.removeChild(doc.selectNodes("/SERVICIO/SALIDAS").at(0));
+    raiz.appendChild(doc.createElement("SALIDAS"));
+    construir(doc, raiz.selectSingleNode("SALIDAS"), kBloque);
+    return doc.serialize();
+}
+
+std::string copiaResultado(std::string_view documento) {
+    std::ostringstream out;
+    exchange::writeResultDocument(Source::memory(documento, "d.xml"), out,
+                                  [](ElementWriter& escritor) { escribir(escritor, kBloque); });
+    return std::move(out).str();
+}
+
+std::string anidado(int niveles, std::string_view dentro) {
+    std::string abre;
+    std::string cierra;
+    for (int i = 0; i < niveles; ++i) {
+        abre += "<n" + std::to_string(i) + ">";
+        cierra = "</n" + std::to_string(i) + ">" + cierra;
+    }
+    return abre + std::string(dentro) + cierra;
+}
+
+std::vector<std::pair<std::string, std::string>> documentosDeIntercambio() {
+    std::vector<std::pair<std::string, std::string>> documentos = {
+        {"todo tipo de nodo, sangrado",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- prólogo -->\n<?pi datos?>\n"
+         "<!DOCTYPE SERVICIO [<!-- en la DTD --><?en-dtd x?>]>\n"
+         "<SERVICIO xmlns:p=\"urn:p\" p:a='v\"1' b=\"x&amp;y&#9;z&#10;&lt;&#13;\t\n.\">\n"
+         "  <!-- c -->\n  <?proc?>\n  <?proc con datos ?>\n"
+         "  <CABECERA><![CDATA[a]]]><![CDATA[]>b <x>]]>&#233;&#x20AC;&#13;]]&gt;&apos;"
+         "&quot;<![CDATA[]]></CABECERA>\n"
+         "  <SALIDAS><listasal seq=\"MATERIAS\"><listasal><salida>1</salida></listasal>"
+         "</listasal></SALIDAS>\n"
+         "  <p:OTRO xml:lang=\"es\"><hijo xmlns=\"urn:d\" xmlns:q='urn:q&amp;r'><n "
+         "q:x=\"1\"/></hijo>"
+         "<sin xmlns=\"\"/></p:OTRO>\r\n  <vacio></vacio>\n</SERVICIO>\n<!-- fin -->\n<?fin?>\n"},
+        {"compacto con texto",
+         "<SERVICIO><CABECERA>IES</CABECERA><SALIDAS><x/></SALIDAS>"
+         "<B><C><D/></C></B></SERVICIO>"},
+        {"compacto sin texto", "<SERVICIO><SALIDAS/><A><B/><C x=\"1\"><D/></C></A></SERVICIO>"},
+        {"solo SALIDAS", "<SERVICIO><SALIDAS><x/></SALIDAS></SERVICIO>"},
+        {"solo SALIDAS vacía", "<SERVICIO><SALIDAS/></SERVICIO>"},
+        {"primer hijo un comentario", "<SERVICIO><!--c-->\n<SALIDAS/>\n<A><B/></A></SERVICIO>"},
+        {"primer hijo una instrucción", "<SERVICIO><?pi?><SALIDAS/><A><B>t</B></A></SERVICIO>"},
+        {"dos SALIDAS sangradas",
+         "<SERVICIO>\n <SALIDAS>\n  <l/>\n </SALIDAS>\n <SALIDAS>\n  <viejo/>\n </SALIDAS>\n"
+         "</SERVICIO>"},
+        {"dos SALIDAS compactas",
+         "<SERVICIO><SALIDAS><l/></SALIDAS><SALIDAS><viejo/></SALIDAS>"
+         "<X/></SERVICIO>"},
+        {"segunda SALIDAS vacía", "<SERVICIO><SALIDAS/><SALIDAS/></SERVICIO>"},
+        {"segunda SALIDAS con texto",
+         "<SERVICIO><SALIDAS/><A/><SALIDAS>texto</SALIDAS></SERVICIO>"},
+        {"tres SALIDAS",
+         "<SERVICIO>\n<SALIDAS/>\n<SALIDAS>a</SALIDAS>\n<SALIDAS><b/></SALIDAS>"
+         "</SERVICIO>"},
+        {"SALIDAS con prefijo antes",
+         "<SERVICIO xmlns:p=\"u\"><p:SALIDAS><k/></p:SALIDAS>"
+         "<A><SALIDAS/></A><SALIDAS><k/></SALIDAS></SERVICIO>"},
+        {"anidado hondo sin texto",
+         "<SERVICIO><SALIDAS/>" + anidado(40, "<hoja/>") + "</SERVICIO>"},
+        {"anidado hondo con texto al fondo",
+         "<SERVICIO><SALIDAS/>" + anidado(40, "texto") + "</SERVICIO>"},
+        {"texto en medio de hijos", "<SERVICIO><A/><SALIDAS/><B><C/>t<D/></B></SERVICIO>"},
+        {"ISO-8859-1 con texto antes y después",
+         "<?xml version='1.0' encoding='iso-8859-1' standalone='no'?>\n<SERVICIO>\n"
+         "<A>a\xF1o \xE9&#8364;</A>\n<SALIDAS><x>\xF1</x></SALIDAS>\n<B c='\xE1'>\xFC</B>\n"
+         "</SERVICIO>"},
+        {"standalone", "<?xml version=\"1.0\" standalone=\"yes\"?><SERVICIO><SALIDAS/></SERVICIO>"},
+        {"saltos CRLF",
+         "<SERVICIO>\r\n  <A b=\"1\r\n2\">x\r\ny</A>\r\n  <SALIDAS/>\r\n</SERVICIO>\r\n"},
+    };
+    // Larger than the pieces the copy hands on.
+    std::string grande = "<SERVICIO><SALIDAS/>";
+    for (int i = 0; i < 20000; ++i) grande += "<e i=\"" + std::to_string(i) + "\"><f/></e>";
+    documentos.emplace_back("grande y compacto", grande + "</SERVICIO>");
+    return documentos;
+}
+
+// The documents kept in the repository, exchange documents or not.
+std::vector<std::pair<std::string, std::string>> documentosGuardados() {
+    std::vector<std::pair<std::string, std::string>> documentos;
+    for (const fs::path& carpeta : {kFixtures, fs::path(TOA_SOURCE_DIR) / "examples",
+                                    fs::path(TOA_SOURCE_DIR) / "fuzz/corpus/export"}) {
+        for (const fs::directory_entry& archivo : fs::directory_iterator(carpeta)) {
+            if (archivo.path().extension() == ".xml") {
+                documentos.emplace_back(archivo.path().string(), readBytes(archivo.path()));
+            }
+        }
+    }
+    return documentos;
+}
+
+TEST(DocumentoResultado, DaLosMismosBytesQueElArbolCambiado) {
+    for (const auto& [nombre, documento] : documentosDeIntercambio()) {
+        SCOPED_TRACE(nombre);
+        EXPECT_EQ(copiaResultado(documento), arbolResultado(documento));
+    }
+    for (const auto& [nombre, documento] : documentosGuardados()) {
+        SCOPED_TRACE(nombre);
+        std::string esperado;
+        try {
+            esperado = arbolResultado(documento);
+        } catch (const std::exception&) {
+            // Not an exchange document: the copy refuses it too.
+            EXPECT_THROW(copiaResultado(documento), Error);
+            continue;
+        }
+        EXPECT_EQ(copiaResultado(documento), esperado);
+    }
 }
 
 }  // namespace

@@ -71,11 +71,8 @@ struct EnMemoria : ::testing::Test {
 
     // The result document's bytes.
     std::string importar(std::string_view documento) {
-        xml::Document doc;
-        doc.load(xml::Source::memory(documento, "centro.xml"));
-        ResultadoImportacion resultado = buildImportResult(std::move(doc), "centro.xml");
         std::string bytes;
-        resumen = writeImportResult(resultado,
+        resumen = writeImportResult(xml::Source::memory(documento, "centro.xml"),
                                     TablasLeidas{.PROFT = proft,
                                                  .SOLUC = soluc,
                                                  .busqueda = {.asigt = asigt,
@@ -194,12 +191,12 @@ TEST_F(EnMemoria, ReemplazaSalidasYDejaLoDemas) {
 // reads its lists by.
 TEST_F(EnMemoria, SinServicioSalidasNoHayResultado) {
     const char* const textos[] = {"<SERVICIO><OTRA/></SERVICIO>", "<RAIZ><SALIDAS/></RAIZ>",
-                                  "<OTRA><SERVICIO><SALIDAS/></SERVICIO></OTRA>", ""};
+                                  "<OTRA><SERVICIO><SALIDAS/></SERVICIO></OTRA>",
+                                  "<SERVICIO><A><SALIDAS/></A></SERVICIO>",
+                                  "<SERVICIO xmlns=\"u\"><SALIDAS/></SERVICIO>"};
     for (const char* texto : textos) {
-        xml::Document doc;
-        if (*texto) doc.load(xml::Source::memory(texto, "centro.xml"));
         try {
-            buildImportResult(std::move(doc), "centro.xml");
+            importar(texto);
             ADD_FAILURE() << texto << ": no falló";
         } catch (const Error& fallo) {
             EXPECT_STREQ(fallo.what(),

@@ -1,0 +1,77 @@
+#include "exchange/result_document.h"
+
+#include <string>
+#include <string_view>
+
+#include "exchange/exchange_document.h"
+#include "exchange/names.h"
+#include "exchange/xml_copy.h"
+
+namespace toa::exchange {
+namespace {
+
+bool isNamed(const xml::StartTag& tag, std::string_view name) {
+    return tag.uri == nullptr && reinterpret_cast<const char*>(tag.localname) == name;
+}
+
+class ResultEdits final : public xml::CopyEdits {
+  public:
+    ResultEdits(const std::string& documentName,
+                const std::function<void(xml::ElementWriter&)>& block)
+        : documentName_(documentName), block_(block) {}
+
+    void begin() override {
+        listsFound_ = false;
+        intoFound_ = false;
+        blockWritten_ = false;
+    }
+
+    Element atStart(const xml::StartTag& tag, int depth) override {
+        if (depth == 1) {
+            if (!isNamed(tag, kServicio)) throw notAnExchangeDocument(documentName_);
+            return Element::AppendedTo;
+        }
+        if (depth != 2 || !isNamed(tag, kSalidas)) return Element::Kept;
+        if (!listsFound_) {
+            listsFound_ = true;
+            return Element::LeftOut;
+        }
+        if (intoFound_) return Element::Kept;
+        intoFound_ = true;
+        return Element::AppendedTo;
+    }
+
+    void appendTo(xml::ElementWriter& writer, int depth) override {
+        if (depth == 2) {
+            writeBlock(writer);
+            return;
+        }
+        // SERVICIO ends.
+        if (!listsFound_) throw notAnExchangeDocument(documentName_);
+        writer.open(kSalidas);
+        if (!blockWritten_) writeBlock(writer);
+        writer.close();
+    }
+
+  private:
+    void writeBlock(xml::ElementWriter& writer) {
+        block_(writer);
+        blockWritten_ = true;
+    }
+
+    const std::string& documentName_;
+    const std::function<void(xml::ElementWriter&)>& block_;
+    bool listsFound_ = false;  // the first SALIDAS, left out
+    bool intoFound_ = false;   // a second SALIDAS, which the block goes into
+    bool blockWritten_ = false;
+};
+
+}  // namespace
+
+void writeResultDocument(const xml::Source& source, std::ostream& out,
+                         const std::function<void(xml::ElementWriter&)>& block) {
+    ResultEdits edits(source.name(), block);
+    xml::copyDocument(source, out, edits);
+}
+
+}  // namespace toa::exchange
