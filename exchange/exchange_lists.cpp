@@ -1,5 +1,6 @@
 #include "exchange/exchange_lists.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -177,9 +178,16 @@ class ListsReader final : public xml::ParseEvents {
         }
     }
 
-    // Trimmed while still Unicode text, then converted to 8-bit text.
+    // Trimmed while still Unicode text, then converted to 8-bit text: plain ASCII, nearly every
+    // item of a school, is its own conversion.
     void closeItem() {
-        *gathering_ = ansiFromUtf8(trimControls(text_));
+        const std::string_view trimmed = trimControls(text_);
+        if (std::all_of(trimmed.begin(), trimmed.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            gathering_->assign(trimmed);
+        } else {
+            *gathering_ = ansiFromUtf8(trimmed);
+        }
         gathering_ = nullptr;
     }
 
