@@ -16,10 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-toa::xml::Document escuela(int escala) {
-    toa::xml::Document doc;
-    doc.load(toa::xml::Source::memory(toa::bench::schoolDocument(escala), "escuela.xml"));
-    return doc;
+toa::exchange::ExportLists escuela(int escala) {
+    const std::string documento = toa::bench::schoolDocument(escala);
+    return toa::exchange::readExportLists(toa::xml::Source::memory(documento, "escuela.xml"));
 }
 
 // A Wine drive with an empty C:\XTEMP in a temporary folder, named by WINEPREFIX.
@@ -54,12 +53,12 @@ void filasEscritas(benchmark::State& state, const toa::exportar::ExportTables& t
 }
 
 void TablasEnMemoria(benchmark::State& state) {
-    const toa::xml::Document doc = escuela(static_cast<int>(state.range(0)));
+    const toa::exchange::ExportLists listas = escuela(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const toa::exportar::ExportTables tablas = toa::exportar::buildExportTables(doc);
+        const toa::exportar::ExportTables tablas = toa::exportar::buildExportTables(listas);
         benchmark::DoNotOptimize(&tablas);
     }
-    filasEscritas(state, toa::exportar::buildExportTables(doc));
+    filasEscritas(state, toa::exportar::buildExportTables(listas));
 }
 
 void ExportacionCompleta(benchmark::State& state) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/exchange_document.h"
+#include "exchange/exchange_lists.h"
 #include "tables/dbase_file.h"
 #include "tables/definitions.h"
 
@@ -361,7 +361,7 @@ std::filesystem::path prepareSchool(const std::filesystem::path& root, int scale
     const std::filesystem::path documento = root / "centro.xml";
     std::ofstream(documento, std::ios::binary) << schoolDocument(scale);
     const exportar::ExportTables tablas =
-        exportar::buildExportTables(exchange::loadExchangeDocument(documento));
+        exportar::buildExportTables(exchange::readExportLists(documento));
     exportar::writeExportTables(xtemp, tablas);
     tables::replaceTable(xtemp, schoolSoluc(tablas, rows));
     return documento;

@@ -28,7 +28,7 @@ class ResultEdits final : public xml::CopyEdits {
 
     Element atStart(const xml::StartTag& tag, int depth) override {
         if (depth == 1) {
-            if (!isNamed(tag, kServicio)) throw notAnExchangeDocument(documentName_);
+            if (!isNamed(tag, kServicio)) throw notExchangeDocument(documentName_);
             return Element::AppendedTo;
         }
         if (depth != 2 || !isNamed(tag, kSalidas)) return Element::Kept;
@@ -47,7 +47,7 @@ class ResultEdits final : public xml::CopyEdits {
             return;
         }
         // SERVICIO ends.
-        if (!listsFound_) throw notAnExchangeDocument(documentName_);
+        if (!listsFound_) throw notExchangeDocument(documentName_);
         writer.open(kSalidas);
         if (!blockWritten_) writeBlock(writer);
         writer.close();

@@ -13,7 +13,7 @@ namespace toa::exchange {
 // SERVICIO; `block` writes the result block after the children of the first SALIDAS left (the
 // new one, or the document's second SALIDAS when it has one). The bytes are those libxml2 saves
 // for the same tree, in the document's own encoding. A document that does not parse raises
-// XmlError; one that is no exchange document, the Error of notAnExchangeDocument.
+// XmlError; one that is no exchange document, the Error of notExchangeDocument.
 void writeResultDocument(const xml::Source& source, std::ostream& out,
                          const std::function<void(xml::ElementWriter&)>& block);
 

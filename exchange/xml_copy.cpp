@@ -5,7 +5,6 @@
 #include "exchange/xml_copy.h"
 
 #include <cstddef>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -302,9 +301,6 @@ void copyDocument(const Source& source, std::ostream& out, CopyEdits& edits) {
     } catch (const XmlError&) {
         if (!out) return;
         throw;
-    } catch (const std::bad_alloc&) {
-        // What the copy held is freed by now.
-        throw XmlError("No hay memoria suficiente para copiar el documento XML " + source.name());
     }
 }
 

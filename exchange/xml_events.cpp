@@ -460,21 +460,17 @@ ParsedDocument readEvents(const Source& source, ParseEvents& events, int options
     setUpOnce();
     // A conversion failure of an earlier parse on this thread is forgotten.
     takeConversionFault();
-    ParsedDocument doc;
-    std::exception_ptr thrown;
     try {
         Input input = source.inMemory() ? Input::memory(source.bytes())
                                         : Input::file(source.file(), source.name());
         Parse parse(source.name(), events, options);
-        doc = parse.run(input);
-        thrown = parse.thrown();
+        ParsedDocument doc = parse.run(input);
+        if (parse.thrown()) std::rethrow_exception(parse.thrown());
+        return doc;
     } catch (const std::bad_alloc&) {
-        // What the parse held is freed by now.
+        // What the parse and the events held is freed by now.
         throw XmlError(outOfMemory(source.name()));
     }
-    // Unchanged: the events say what failed.
-    if (thrown) std::rethrow_exception(thrown);
-    return doc;
 }
 
 }  // namespace toa::xml

@@ -6,7 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "exchange/exchange_document.h"
+#include "exchange/exchange_lists.h"
 #include "export/export_run.h"
 #include "platform/paths.h"
 #include "tables/dbase_file.h"
@@ -94,9 +94,9 @@ std::optional<tables::Table> tablaActual(const fs::path& carpeta, const std::str
 
 ComprobacionExportacion comprobarExportacion(const std::string& archivoXML) {
     ComprobacionExportacion comprobacion;
-    const xml::Document docXML = exchange::loadExchangeDocument(userPath(archivoXML));
+    const exchange::ExportLists listas = exchange::readExportLists(userPath(archivoXML));
     const fs::path carpeta = tablesFolder();
-    const ExportTables t = buildExportTables(docXML, comprobacion.hallazgos);
+    const ExportTables t = buildExportTables(listas, comprobacion.hallazgos);
     for (const tables::Table* tabla : {&t.ASIGNOMT, &t.ASIGNOMT2, &t.PROFT, &t.AULAT, &t.CURSOST,
                                        &t.GRUPOST, &t.ASIGT, &t.DIASHORAST}) {
         comprobacion.tablas.push_back(comparar(tablaActual(carpeta, tabla->name()), *tabla));

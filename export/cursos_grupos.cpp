@@ -10,9 +10,9 @@
 namespace toa::exportar {
 namespace {
 
-tables::Table crearCursos(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
+tables::Table crearCursos(const Entradas& cursos, HallazgosExportacion& hallazgos) {
     tables::Table CURSOST(tables::CURSOST);
-    for (const exchange::Entry& entrada : exchange::selectEntries(docXML, exchange::kCursos)) {
+    for (const exchange::Entry& entrada : cursos) {
         if (!entrada.used()) {
             omitidaPorCorta(exchange::kCursos, entrada, hallazgos);
             continue;
@@ -38,12 +38,13 @@ std::unordered_map<std::string, std::size_t> indiceCursos(const tables::Table& C
 
 }  // namespace
 
-CursosGrupos CrearCursosGrupos(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
-    tables::Table CURSOST = crearCursos(docXML, hallazgos);
-    const auto cursos = indiceCursos(CURSOST);
+CursosGrupos CrearCursosGrupos(const Entradas& cursos, const Entradas& grupos,
+                               HallazgosExportacion& hallazgos) {
+    tables::Table CURSOST = crearCursos(cursos, hallazgos);
+    const auto porClave = indiceCursos(CURSOST);
     tables::Table GRUPOST(tables::GRUPOST);
     ListaCodigos usados;
-    for (const exchange::Entry& entrada : exchange::selectEntries(docXML, exchange::kGrupos)) {
+    for (const exchange::Entry& entrada : grupos) {
         if (!entrada.used()) {
             omitidaPorCorta(exchange::kGrupos, entrada, hallazgos);
             continue;
@@ -61,7 +62,7 @@ CursosGrupos CrearCursosGrupos(const xml::Document& docXML, HallazgosExportacion
             .texto("CLAVE", entrada.item(0))
             .texto("CLAVECURSO", claveCurso);
         // A group whose course is not found keeps NIVEL and CURSO empty; TURNO stays empty.
-        if (const auto curso = cursos.find(claveCurso); curso != cursos.end()) {
+        if (const auto curso = porClave.find(claveCurso); curso != porClave.end()) {
             fila.texto("NIVEL", leido(CURSOST, curso->second, "NIVEL"))
                 .texto("CURSO", leido(CURSOST, curso->second, "CURSO"));
         }

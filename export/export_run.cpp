@@ -3,7 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "exchange/exchange_document.h"
 #include "export/pasos.h"
 #include "platform/paths.h"
 #include "tables/dbase_file.h"
@@ -11,24 +10,25 @@
 
 namespace toa::exportar {
 
-ExportTables buildExportTables(const xml::Document& docXML) {
+ExportTables buildExportTables(const exchange::ExportLists& listas) {
     HallazgosExportacion hallazgos;
-    return buildExportTables(docXML, hallazgos);
+    return buildExportTables(listas, hallazgos);
 }
 
-ExportTables buildExportTables(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
+ExportTables buildExportTables(const exchange::ExportLists& listas,
+                               HallazgosExportacion& hallazgos) {
     // Step 2 appends to step 1's table with step 1's lists; step 7 reads steps 1, 2 and 6.
-    const Entradas materias = exchange::selectEntries(docXML, exchange::kMaterias);
-    const Entradas tareas = exchange::selectEntries(docXML, exchange::kTareas);
+    const Entradas& materias = listas.materias;
+    const Entradas& tareas = listas.tareas;
     CodigosAsignaturas codigos;
     tables::Table ASIGNOMT = CrearAsignaturas(materias, codigos, hallazgos);
     AnadirTareas(tareas, codigos, ASIGNOMT, hallazgos);
     tables::Table ASIGNOMT2 = CrearAsignaturasCurso(materias, tareas);
-    tables::Table PROFT = CrearProfesores(docXML, hallazgos);
-    tables::Table AULAT = CrearAulas(docXML, hallazgos);
-    CursosGrupos cursosGrupos = CrearCursosGrupos(docXML, hallazgos);
+    tables::Table PROFT = CrearProfesores(listas.profesores, hallazgos);
+    tables::Table AULAT = CrearAulas(listas.aulas, hallazgos);
+    CursosGrupos cursosGrupos = CrearCursosGrupos(listas.cursos, listas.grupos, hallazgos);
     tables::Table ASIGT = CrearAsignaciones(materias, cursosGrupos.GRUPOST, ASIGNOMT, hallazgos);
-    tables::Table DIASHORAST = CrearTramos(docXML, hallazgos);
+    tables::Table DIASHORAST = CrearTramos(listas.intervalos, hallazgos);
     return {std::move(ASIGNOMT),
             std::move(ASIGNOMT2),
             std::move(PROFT),
@@ -57,11 +57,11 @@ ExportSummary runExport(const std::string& archivoXML, const std::function<void(
     HallazgosExportacion propios;
     std::optional<tables::HeldTablesFolder> folder;
     const ExportTables tablas = [&] {
-        // The document is let go once the tables are built: they are written without it.
-        const xml::Document docXML = exchange::loadExchangeDocument(userPath(archivoXML));
+        // The lists are let go once the tables are built: they are written without them.
+        const exchange::ExportLists listas = exchange::readExportLists(userPath(archivoXML));
         if (onLoaded) onLoaded();
         folder.emplace();
-        return buildExportTables(docXML, hallazgos ? *hallazgos : propios);
+        return buildExportTables(listas, hallazgos ? *hallazgos : propios);
     }();
     writeExportTables(folder->path(), tablas);
     ExportSummary resumen;

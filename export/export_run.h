@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/xml_document.h"
+#include "exchange/exchange_lists.h"
 #include "export/hallazgos.h"
 #include "tables/dbase_table.h"
 
@@ -28,10 +28,11 @@ struct ExportTables {
 // Steps 1 to 8 in memory, in their fixed order. Raises the steps' errors (a minutes or time text
 // that is not an integer: "'%s' no es un valor entero válido (lista L, entrada de la línea N,
 // elemento E)") before any file is touched.
-ExportTables buildExportTables(const xml::Document& docXML);
+ExportTables buildExportTables(const exchange::ExportLists& listas);
 // The same, telling `hallazgos` what the steps decide; with Errores::seAnotan a data error is
 // noted and its entry left out, so that every one of them is found.
-ExportTables buildExportTables(const xml::Document& docXML, HallazgosExportacion& hallazgos);
+ExportTables buildExportTables(const exchange::ExportLists& listas,
+                               HallazgosExportacion& hallazgos);
 
 // Writes the eight tables into `folder`: all are written before any replaces its old file, so a
 // table in use or a failed write leaves every table as it was; the stale .MDX files are deleted.
@@ -40,13 +41,12 @@ void writeExportTables(const std::filesystem::path& folder, const ExportTables& 
 // Table name and row count, in the order written.
 using ExportSummary = std::vector<std::pair<std::string, std::size_t>>;
 
-// The run on the exchange document `archivoXML` (an existing file, as the user named it): loaded
-// (a document that does not parse or is no exchange document raises an Error naming the file,
-// and no table is touched), then
-// `onLoaded` is called, then the eight tables are built and written into C:\XTEMP (an Error
-// naming the folder when it is missing). The document and the tables live for this call only. A
-// run that fails changes no file. What the steps decide goes to `hallazgos` when given; a failed
-// run's data error is its last finding.
+// The run on the exchange document `archivoXML` (an existing file, as the user named it): its
+// lists read (a document that does not parse or is no exchange document raises an Error naming
+// the file, and no table is touched), then `onLoaded` is called, then the eight tables are built
+// and written into C:\XTEMP (an Error naming the folder when it is missing). The lists and the
+// tables live for this call only. A run that fails changes no file. What the steps decide goes to
+// `hallazgos` when given; a failed run's data error is its last finding.
 ExportSummary runExport(const std::string& archivoXML, const std::function<void()>& onLoaded = {},
                         HallazgosExportacion* hallazgos = nullptr);
 

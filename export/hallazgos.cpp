@@ -49,8 +49,8 @@ bool HallazgosExportacion::errorDeDato(EntradaDocumento entrada, std::string ele
 
 void omitidaPorCorta(std::string_view lista, const exchange::Entry& entrada,
                      HallazgosExportacion& hallazgos) {
-    hallazgos.omitida(entradaDe(lista, entrada), entrada.items.empty() ? "no tiene ningún elemento"
-                                                                       : "tiene un solo elemento");
+    hallazgos.omitida(entradaDe(lista, entrada), entrada.itemCount == 0 ? "no tiene ningún elemento"
+                                                                        : "tiene un solo elemento");
 }
 
 }  // namespace toa::exportar

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "exchange/exchange_document.h"
-#include "exchange/xml_document.h"
 #include "export/codigo_unico.h"
 #include "export/hallazgos.h"
 #include "tables/dbase_table.h"
@@ -11,8 +10,7 @@
 // is written until all of them are complete.
 namespace toa::exportar {
 
-// The lists that several steps read, selected once per run: nothing changes the document
-// between the steps.
+// A list of the document as the steps read it (exchange::ExportLists).
 using Entradas = std::vector<exchange::Entry>;
 
 // The lists that steps 1 and 2 share: the short codes given out and the long codes met.
@@ -34,21 +32,23 @@ void AnadirTareas(const Entradas& tareas, CodigosAsignaturas& codigos, tables::T
 tables::Table CrearAsignaturasCurso(const Entradas& materias, const Entradas& tareas);
 
 // Steps 4 and 5: PROFT from "PROFESORES", AULAT from "AULAS".
-tables::Table CrearProfesores(const xml::Document& docXML, HallazgosExportacion& hallazgos);
-tables::Table CrearAulas(const xml::Document& docXML, HallazgosExportacion& hallazgos);
+tables::Table CrearProfesores(const Entradas& profesores, HallazgosExportacion& hallazgos);
+tables::Table CrearAulas(const Entradas& aulas, HallazgosExportacion& hallazgos);
 
 // Step 6: CURSOST from "CURSOS", GRUPOST from "GRUPOS".
 struct CursosGrupos {
     tables::Table CURSOST;
     tables::Table GRUPOST;
 };
-CursosGrupos CrearCursosGrupos(const xml::Document& docXML, HallazgosExportacion& hallazgos);
+CursosGrupos CrearCursosGrupos(const Entradas& cursos, const Entradas& grupos,
+                               HallazgosExportacion& hallazgos);
 
 // Step 7: ASIGT, one row per subject and group of its course, from the tables of steps 1, 2, 6.
 tables::Table CrearAsignaciones(const Entradas& materias, const tables::Table& GRUPOST,
                                 const tables::Table& ASIGNOMT, HallazgosExportacion& hallazgos);
 
 // Step 8: DIASHORAST, seven days of every interval of "INTERVALOS".
-tables::Table CrearTramos(const xml::Document& docXML, HallazgosExportacion& hallazgos);
+tables::Table CrearTramos(const std::vector<exchange::Interval>& intervalos,
+                          HallazgosExportacion& hallazgos);
 
 }  // namespace toa::exportar

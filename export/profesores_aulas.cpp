@@ -6,10 +6,10 @@
 
 namespace toa::exportar {
 
-tables::Table CrearProfesores(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
+tables::Table CrearProfesores(const Entradas& profesores, HallazgosExportacion& hallazgos) {
     tables::Table PROFT(tables::PROFT);
     ListaCodigos usados;
-    for (const exchange::Entry& entrada : exchange::selectEntries(docXML, exchange::kProfesores)) {
+    for (const exchange::Entry& entrada : profesores) {
         if (!entrada.used()) {
             omitidaPorCorta(exchange::kProfesores, entrada, hallazgos);
             continue;
@@ -27,10 +27,10 @@ tables::Table CrearProfesores(const xml::Document& docXML, HallazgosExportacion&
     return PROFT;
 }
 
-tables::Table CrearAulas(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
+tables::Table CrearAulas(const Entradas& aulas, HallazgosExportacion& hallazgos) {
     tables::Table AULAT(tables::AULAT);
     ListaCodigos usados;
-    for (const exchange::Entry& entrada : exchange::selectEntries(docXML, exchange::kAulas)) {
+    for (const exchange::Entry& entrada : aulas) {
         if (!entrada.used()) {
             omitidaPorCorta(exchange::kAulas, entrada, hallazgos);
             continue;

@@ -66,9 +66,9 @@ int minutosDelDia(std::string_view hora) {
     return decimalInteger(pieza(hora, 0, 2)) * 60 + decimalInteger(pieza(hora, 3, 2));
 }
 
-tables::Table CrearTramos(const xml::Document& docXML, HallazgosExportacion& hallazgos) {
+tables::Table CrearTramos(const std::vector<exchange::Interval>& intervalos,
+                          HallazgosExportacion& hallazgos) {
     tables::Table DIASHORAST(tables::DIASHORAST);
-    const std::vector<exchange::Interval> intervalos = exchange::readIntervals(docXML);
     // Slots are numbered by order number, then document order, without gaps.
     int tramo = 1;
     for (const auto& delOrden : porOrden(intervalos, hallazgos)) {

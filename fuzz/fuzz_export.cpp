@@ -1,12 +1,13 @@
-// An exchange document from arbitrary bytes, then the export's eight tables in memory. Every
-// table that comes out must survive its own file format: written and read back, the same rows.
+// An exchange document's lists read from arbitrary bytes, then the export's eight tables in
+// memory. Every table that comes out must survive its own file format: written and read back,
+// the same rows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
 
-#include "exchange/xml_document.h"
+#include "exchange/exchange_lists.h"
 #include "export/export_run.h"
 #include "platform/error.h"
 #include "tables/dbase_file.h"
@@ -27,14 +28,14 @@ void roundTrip(const toa::tables::Table& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    toa::xml::Document doc;
+    toa::exchange::ExportLists lists;
     try {
-        doc.load(toa::xml::Source::memory(bytes, "fuzz.xml"));
+        lists = toa::exchange::readExportLists(toa::xml::Source::memory(bytes, "fuzz.xml"));
     } catch (const toa::Error&) {
         return 0;
     }
     try {
-        const toa::exportar::ExportTables tables = toa::exportar::buildExportTables(doc);
+        const toa::exportar::ExportTables tables = toa::exportar::buildExportTables(lists);
         for (const toa::tables::Table* table :
              {&tables.ASIGNOMT, &tables.ASIGNOMT2, &tables.PROFT, &tables.AULAT, &tables.CURSOST,
               &tables.GRUPOST, &tables.ASIGT, &tables.DIASHORAST}) {

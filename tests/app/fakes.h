@@ -5,13 +5,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/frames.h"
-#include "exchange/exchange_document.h"
+#include "exchange/exchange_lists.h"
 #include "platform/error.h"
 
 // The window's dialogs replaced by a script of answers and a log of what the user would see.
@@ -41,20 +42,24 @@ class FakeDialogs : public toa::app::Dialogs {
     void setWaitCursor(bool wait) override { log << (wait ? "espera" : "normal"); }
 };
 
-// Run bodies that only log: the export loads its document as the real run does and logs its
-// root element, the import logs its document's file name; `fail` makes them fail as a table
+// The file name of a document, as the logging run bodies log it.
+inline QString fileName(const std::string& archivoXML) {
+    return QString::fromStdString(archivoXML.substr(archivoXML.find_last_of('/') + 1));
+}
+
+// Run bodies that only log: the export reads its document's lists as the real run does, the
+// import does not read its document; both log its file name. `fail` makes them fail as a table
 // engine error would.
 inline toa::app::RunBodies loggingBodies(FakeDialogs& dialogs, bool fail = false) {
     return {
         [&dialogs, fail](const std::string& archivoXML, const std::function<void()>& onLoaded) {
-            const toa::xml::Document docXML = toa::exchange::loadExchangeDocument(archivoXML);
+            toa::exchange::readExportLists(std::filesystem::path(archivoXML));
             onLoaded();
-            dialogs.log << "exportar " + QString::fromStdString(docXML.documentElement().name());
+            dialogs.log << "exportar " + fileName(archivoXML);
             if (fail) throw toa::Error("No se puede escribir la tabla ASIGNOMT");
         },
         [&dialogs, fail](const std::string& archivoXML) {
-            const std::string name = archivoXML.substr(archivoXML.find_last_of('/') + 1);
-            dialogs.log << "importar " + QString::fromStdString(name);
+            dialogs.log << "importar " + fileName(archivoXML);
             if (fail) throw toa::Error("No se puede abrir la tabla SOLUC");
         },
     };

@@ -34,7 +34,7 @@ void FramesTest::frame_data() {
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QString>("after");  // ArchivoXML after the run
 
-    const QStringList exported = {"diálogo", "espera", "exportar SERVICIO", "normal",
+    const QStringList exported = {"diálogo", "espera", "exportar centro.xml", "normal",
                                   "mensaje: Proceso finalizado"};
     const QStringList imported = {"diálogo", "espera", "importar centro.xml", "normal",
                                   "mensaje: Proceso finalizado"};
@@ -63,7 +63,7 @@ void FramesTest::frame_data() {
                                          << missing << -1 << true << "carpeta.xml";
     QTest::newRow("export step fails: cursor back, code kept, window open")
         << false << true << "" << 0 << "centro.xml" << true
-        << QStringList{"diálogo", "espera", "exportar SERVICIO", "normal", "error"} << 0 << false
+        << QStringList{"diálogo", "espera", "exportar centro.xml", "normal", "error"} << 0 << false
         << "centro.xml";
     QTest::newRow("import fails by hand: code kept")
         << true << false << "" << 1 << "centro.xml" << true
@@ -165,7 +165,7 @@ void FramesTest::handModeRunsAgainWithTheLastDocument() {
     QCOMPARE(toa::app::exportFrame(state, dialogs, bodies), FrameEnd::completed);
 
     QCOMPARE(dialogs.log.filter(QRegularExpression("^(exportar|importar) ")),
-             (QStringList{"exportar SERVICIO", "importar centro.xml", "exportar SERVICIO"}));
+             (QStringList{"exportar centro.xml", "importar centro.xml", "exportar centro.xml"}));
     QCOMPARE(state.ResultadoTransformacion, 1);
 }
 

@@ -97,7 +97,7 @@ void WindowTest::commandLine_data() {
     QTest::addColumn<bool>("closesItself");
     QTest::addColumn<QString>("result");  // empty: no Tabuleo.ini
 
-    const QStringList exported{"exportar SERVICIO"};
+    const QStringList exported{"exportar centro.xml"};
     const QStringList imported{"importar centro.xml"};
     const QStringList none;
     const QString doc = "centro.xml";

@@ -228,7 +228,7 @@ TEST(EscrituraDirecta, UnFalloAMitadNoTocaElArchivo) {
         {[](ElementWriter& escritor) { escritor.leaf("salida", "dato", "X", "\x02"); },
          "El texto de «salida»"},
         {[](ElementWriter&) { throw std::bad_alloc(); },
-         "No hay memoria suficiente para copiar el documento XML s.xml"},
+         "No hay memoria suficiente para cargar el documento XML s.xml"},
     };
     for (const Fallo& fallo : fallos) {
         SCOPED_TRACE(fallo.mensaje);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/exchange_document.h"
+#include "exchange/exchange_lists.h"
 #include "exchange/windows1252_handler.h"
 #include "exchange/xml_document.h"
 #include "platform/ansi.h"
@@ -126,9 +126,7 @@ TEST(Windows1252, TheExportReadsTheSameItemsAsFromUtf8) {
     const DocumentFile windows1252("1252.xml", std::string(kDeclaration) + ansi);
 
     const auto items = [](const fs::path& path) {
-        return exchange::selectEntries(exchange::loadExchangeDocument(path), "MATERIAS")
-            .at(0)
-            .items;
+        return exchange::readExportLists(path).materias.at(0).items;
     };
     const std::vector<std::string> expected{"M1",
                                             "Pe\xF1"

@@ -38,7 +38,7 @@ std::vector<std::string> hallazgos(
     const std::string& listas,
     HallazgosExportacion::Errores errores = HallazgosExportacion::Errores::seAnotan) {
     HallazgosExportacion h(errores);
-    buildExportTables(prueba::documento(enLineas(listas)), h);
+    buildExportTables(prueba::listasDe(enLineas(listas)), h);
     std::vector<std::string> lineas;
     for (const CodigoRenumerado& r : h.renumerados())
         lineas.push_back("renumerado " + donde(r.entrada) + " " + r.pedido + "->" + r.dado +
@@ -115,7 +115,7 @@ TEST(Hallazgos, LaEjecucionSeDetieneEnElPrimerError) {
                                kGrupos;
     HallazgosExportacion h;
     try {
-        buildExportTables(prueba::documento(enLineas(listas)), h);
+        buildExportTables(prueba::listasDe(enLineas(listas)), h);
         FAIL() << "la ejecución siguió";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(),

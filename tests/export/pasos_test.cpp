@@ -19,7 +19,7 @@ using prueba::lista;
 using Columna = std::vector<std::string>;
 
 ExportTables exportar(const std::string& listas) {
-    return buildExportTables(prueba::documento(listas));
+    return buildExportTables(prueba::listasDe(listas));
 }
 
 std::string errorDe(const std::string& listas) {
@@ -455,9 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The whole run ---
 
 TEST(Exportacion, DocumentoSinListasDaOchoTablasVacias) {
-    xml::Document doc;
-    doc.load(xml::Source::memory("<SERVICIO/>", "vacio.xml"));
-    const ExportTables t = buildExportTables(doc);
+    const ExportTables t = exportar("");
     const std::vector<std::pair<const tables::Table*, const tables::TableDef*>> pares = {
         {&t.ASIGNOMT, &tables::ASIGNOMT}, {&t.ASIGNOMT2, &tables::ASIGNOMT2},
         {&t.PROFT, &tables::PROFT},       {&t.AULAT, &tables::AULAT},
@@ -474,12 +472,12 @@ TEST(Exportacion, DocumentoSinListasDaOchoTablasVacias) {
 }
 
 TEST(Exportacion, DosVecesElMismoDocumentoDaLasMismasTablas) {
-    const xml::Document doc = prueba::documento(
-        lista("MATERIAS", {materia("LENG01"), materia("LENG02")}) +
-        lista("PROFESORES", {{"E1", "F", "N", "GARC"}, {"E2", "F", "N", "GARC"}}) +
-        lista("GRUPOS", {{"G1", "1 ESO A", "C1"}, {"G2", "1 ESO B", "C1"}}));
-    const ExportTables primera = buildExportTables(doc);
-    const ExportTables segunda = buildExportTables(doc);
+    const exchange::ExportLists listas =
+        prueba::listasDe(lista("MATERIAS", {materia("LENG01"), materia("LENG02")}) +
+                         lista("PROFESORES", {{"E1", "F", "N", "GARC"}, {"E2", "F", "N", "GARC"}}) +
+                         lista("GRUPOS", {{"G1", "1 ESO A", "C1"}, {"G2", "1 ESO B", "C1"}}));
+    const ExportTables primera = buildExportTables(listas);
+    const ExportTables segunda = buildExportTables(listas);
     EXPECT_EQ(prueba::volcado(primera.ASIGNOMT), prueba::volcado(segunda.ASIGNOMT));
     EXPECT_EQ(prueba::volcado(primera.PROFT), prueba::volcado(segunda.PROFT));
     EXPECT_EQ(prueba::volcado(primera.ASIGT), prueba::volcado(segunda.ASIGT));

@@ -32,10 +32,8 @@ std::string textoDocumento(std::string_view listas) {
            "</SALIDAS></SERVICIO>";
 }
 
-xml::Document documento(std::string_view listas) {
-    xml::Document doc;
-    doc.load(xml::Source::memory(textoDocumento(listas), "prueba.xml"));
-    return doc;
+exchange::ExportLists listasDe(std::string_view listas) {
+    return exchange::readExportLists(xml::Source::memory(textoDocumento(listas), "prueba.xml"));
 }
 
 std::vector<std::string> columna(const tables::Table& tabla, std::string_view campo) {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/xml_document.h"
+#include "exchange/exchange_lists.h"
 #include "tables/dbase_table.h"
 #include "tests/support/archivos.h"
 #include "tests/support/unidad_c.h"
@@ -19,9 +19,10 @@ std::string lista(std::string_view seq, const std::vector<Items>& entradas);
 // A list "INTERVALOS": each entry a series of (dato, value) items.
 std::string intervalos(
     const std::vector<std::vector<std::pair<std::string, std::string>>>& entradas);
-// The bytes of an exchange document whose SALIDAS holds `listas`, and the document loaded.
+// The bytes of an exchange document whose SALIDAS holds `listas`, and its lists as a run reads
+// them.
 std::string textoDocumento(std::string_view listas);
-xml::Document documento(std::string_view listas);
+exchange::ExportLists listasDe(std::string_view listas);
 
 // A column as read back, each value in UTF-8.
 std::vector<std::string> columna(const tables::Table& tabla, std::string_view campo);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "exchange/exchange_document.h"
+#include "exchange/exchange_lists.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
 #include "platform/error.h"
@@ -22,10 +22,8 @@ using Archivos = std::map<std::string, std::string>;
 
 constexpr std::string_view kSinMontaje = "SIN_MONTAJE";
 
-xml::Document vacio() {
-    xml::Document doc;
-    doc.load(xml::Source::memory(documentoVacio(), "vacio.xml"));
-    return doc;
+exchange::ExportLists vacio() {
+    return exchange::readExportLists(xml::Source::memory(documentoVacio(), "vacio.xml"));
 }
 
 // What a child that met the fault reports: the run's message, then whether the folder still
@@ -43,7 +41,7 @@ std::string exportarYComparar(const fs::path& documento, const fs::path& carpeta
 
 class Fallos : public ::testing::Test {
   protected:
-    Fallos() : centro_(exchange::loadExchangeDocument(ejemplo())) {
+    Fallos() : centro_(exchange::readExportLists(ejemplo())) {
         exportar::writeExportTables(unidad_.xtemp(), exportar::buildExportTables(vacio()));
         viejas_ = contenido(unidad_.xtemp());
     }
@@ -55,7 +53,7 @@ class Fallos : public ::testing::Test {
     }
 
     prueba::UnidadC unidad_;
-    xml::Document centro_;
+    exchange::ExportLists centro_;
     Archivos viejas_;
 };
 
@@ -193,8 +191,7 @@ class FallosImportacion : public ::testing::Test {
   protected:
     FallosImportacion() {
         exportar::writeExportTables(
-            unidad_.xtemp(),
-            exportar::buildExportTables(exchange::loadExchangeDocument(ejemplo())));
+            unidad_.xtemp(), exportar::buildExportTables(exchange::readExportLists(ejemplo())));
         fs::create_directories(datos());
         fs::copy_file(ejemplo(), documento());
         tables::replaceTable(unidad_.xtemp(), solucEjemplo());

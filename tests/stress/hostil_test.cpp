@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 
-#include "exchange/exchange_document.h"
+#include "exchange/exchange_lists.h"
 #include "export/export_run.h"
 #include "platform/ansi.h"
 #include "tests/stress/entorno.h"
@@ -36,8 +36,8 @@ std::string profesor(std::string_view nombre, std::string_view abrev) {
 }
 
 // What the child reports: the export's row counts and the first teacher, or the error.
-std::string exportarInforme(const xml::Document& doc) {
-    const exportar::ExportTables tablas = exportar::buildExportTables(doc);
+std::string exportarInforme(const exchange::ExportLists& listas) {
+    const exportar::ExportTables tablas = exportar::buildExportTables(listas);
     std::string informe = "PROFT=" + std::to_string(tablas.PROFT.recordCount()) +
                           " ASIGNOMT=" + std::to_string(tablas.ASIGNOMT.recordCount());
     if (tablas.PROFT.recordCount() > 0) {
@@ -58,15 +58,14 @@ struct Hostil {
 
 class Hostiles : public ::testing::Test {
   protected:
-    // Loaded and exported in a child: a runaway parse cannot take the test with it. Whatever
+    // Read and exported in a child: a runaway parse cannot take the test with it. Whatever
     // the child printed on standard error besides its message comes back in `ruido`.
     ChildEnd probar(const std::string& bytes, std::string& ruido) {
         const fs::path errores = unidad_.raiz() / "stderr.txt";
         const ChildEnd final = runInChild(
             [&] {
-                xml::Document doc;
-                doc.load(xml::Source::memory(bytes, "hostil.xml"));
-                return exportarInforme(doc);
+                return exportarInforme(
+                    exchange::readExportLists(xml::Source::memory(bytes, "hostil.xml")));
             },
             standardErrorTo(errores), 30);
         ruido = prueba::leerArchivo(errores);
@@ -224,14 +223,16 @@ TEST_F(Hostiles, DocumentoQueNoCabeEnMemoria) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit would leave";
 #endif
-    // Some 40 MB of empty elements: over a gigabyte as a tree.
+    // Some 40 MB of empty entries of a list the export reads, each kept with its place: more
+    // than the limit leaves.
     const fs::path grande = unidad_.raiz() / "grande.xml";
     {
         std::ofstream salida(grande, std::ios::binary);
-        salida << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><RELLENO>";
-        const std::string elementos = repetir("<e/>", 1 << 16);
-        for (int i = 0; i < 160; ++i) salida << elementos;
-        salida << "</RELLENO><SALIDAS/></SERVICIO>\n";
+        salida << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><SALIDAS>"
+               << "<listasal seq=\"PROFESORES\">";
+        const std::string entradas = repetir("<listasal/>", 1 << 16);
+        for (int i = 0; i < 60; ++i) salida << entradas;
+        salida << "</listasal></SALIDAS></SERVICIO>\n";
     }
     exportar::runExport(ejemplo().string());
     const auto antes = contenido(unidad_.xtemp());
@@ -268,10 +269,10 @@ TEST_F(Hostiles, DocumentoDeDoscientosMegabytes) {
         salida << "</RELLENO>\n" << centro.substr(salidas);
         tamano = static_cast<std::size_t>(salida.tellp());
     }
-    const std::string esperado = exportarInforme(exchange::loadExchangeDocument(ejemplo()));
+    const std::string esperado = exportarInforme(exchange::readExportLists(ejemplo()));
     const ChildEnd final = runInChild(
         [&] {
-            const std::string informe = exportarInforme(exchange::loadExchangeDocument(grande));
+            const std::string informe = exportarInforme(exchange::readExportLists(grande));
             return informe + "|" + std::to_string(prueba::peakMemoryMegabytes());
         },
         {}, 60);

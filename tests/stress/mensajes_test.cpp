@@ -53,9 +53,9 @@ class Mensajes : public ::testing::Test {
         ponerTablasVacias();
     }
     void ponerTablasVacias() {
-        xml::Document vacio;
-        vacio.load(xml::Source::memory(documentoVacio(), "vacio.xml"));
-        exportar::writeExportTables(unidad_.xtemp(), exportar::buildExportTables(vacio));
+        exportar::writeExportTables(unidad_.xtemp(),
+                                    exportar::buildExportTables(exchange::readExportLists(
+                                        xml::Source::memory(documentoVacio(), "vacio.xml"))));
         tables::replaceTable(unidad_.xtemp(), solucEjemplo());
     }
     fs::path datos() const { return unidad_.raiz() / "datos"; }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <streambuf>
 
-#include "exchange/exchange_document.h"
+#include "exchange/exchange_lists.h"
 #include "export/comprobacion.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
@@ -86,17 +86,15 @@ class Seguridad : public ::testing::Test {
   protected:
     Seguridad()
         : vacio_(cargar(documentoVacio())),
-          centro_(exchange::loadExchangeDocument(ejemplo())),
+          centro_(exchange::readExportLists(ejemplo())),
           viejas_(exportar::buildExportTables(vacio_)),
           antes_(archivosDe(viejas_)),
           despues_(archivosDe(exportar::buildExportTables(centro_))) {
         prueba::escribirArchivo(vacioXml(), documentoVacio());
     }
 
-    static xml::Document cargar(const std::string& bytes) {
-        xml::Document doc;
-        doc.load(xml::Source::memory(bytes, "vacio.xml"));
-        return doc;
+    static exchange::ExportLists cargar(const std::string& bytes) {
+        return exchange::readExportLists(xml::Source::memory(bytes, "vacio.xml"));
     }
     // As a run would: what a killed run left is finished first.
     void ponerViejas() {
@@ -108,8 +106,8 @@ class Seguridad : public ::testing::Test {
     std::string vacioXml() const { return (unidad_.raiz() / "vacio.xml").string(); }
 
     prueba::UnidadC unidad_;
-    xml::Document vacio_;
-    xml::Document centro_;
+    exchange::ExportLists vacio_;
+    exchange::ExportLists centro_;
     exportar::ExportTables viejas_;
     Archivos antes_;
     Archivos despues_;
