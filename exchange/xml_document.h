@@ -73,9 +73,9 @@ class Document {
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // Parses `source` as `options` say (xml_parser.h) and replaces what the document held; on an
-    // XmlError the document keeps what it held.
-    void load(const Source& source, const ParseOptions& options = {});
+    // Parses `source` (xml_parser.h) and replaces what the document held; on an XmlError the
+    // document keeps what it held.
+    void load(const Source& source);
 
     // The document element, or none.
     Node documentElement() const;

@@ -33,8 +33,9 @@ constexpr int kMaxAttributes = 256;
 // Namespaces declared at once, by an element and those it lies in: an exchange document
 // declares none; libxml2 looks each prefixed name up among them.
 constexpr int kMaxNamespaces = 256;
-// Distinct names in the whole document, with the texts of up to three characters and the blank
-// texts that libxml2 keeps in the same dictionary: the example school has 49; the dictionary's
+// Distinct names in the whole document (and, where a tree is built, the texts of up to three
+// characters and the blank texts libxml2 keeps in the same dictionary): the example school has
+// 49; the dictionary's
 // table stops growing, so a million take minutes, 100,000 a fraction of a second.
 constexpr int kMaxNames = 100000;
 // Bytes of one text: libxml2's own limit without XML_PARSE_HUGE, which it reports as memory
@@ -61,8 +62,7 @@ int namespacesDeclared(const xmlParserCtxt* ctxt) {
 
 class Parse {
   public:
-    Parse(std::string name, ParseEvents& events, int options)
-        : name_(std::move(name)), events_(events), options_(kParseOptions | options) {}
+    Parse(std::string name, ParseEvents& events) : name_(std::move(name)), events_(events) {}
 
     // Reads the document `input` holds; XmlError when it is refused or does not parse.
     // What an event threw is kept instead (thrown()).
@@ -99,7 +99,7 @@ class Parse {
             // beside its tree (nor, in another encoding, beside its conversion), and between two
             // pieces a start tag that would never end can be stopped.
             doc.reset(xmlCtxtReadIO(ctxt.get(), &Parse::readSome, nullptr, this, name_.c_str(),
-                                    nullptr, options_));
+                                    nullptr, kParseOptions));
         }
         // What the events threw ends the read as it is (readEvents throws it).
         if (thrown_) return nullptr;
@@ -382,7 +382,6 @@ class Parse {
 
     std::string name_;
     ParseEvents& events_;
-    int options_;
     std::exception_ptr thrown_;  // by an event
     Input* input_ = nullptr;
     xmlParserCtxt* ctxt_ = nullptr;
@@ -456,14 +455,14 @@ std::string attributeValue(const StartTag& tag, int index) {
     return meant.append(value.substr(from));
 }
 
-ParsedDocument readEvents(const Source& source, ParseEvents& events, int options) {
+ParsedDocument readEvents(const Source& source, ParseEvents& events) {
     setUpOnce();
     // A conversion failure of an earlier parse on this thread is forgotten.
     takeConversionFault();
     try {
         Input input = source.inMemory() ? Input::memory(source.bytes())
                                         : Input::file(source.file(), source.name());
-        Parse parse(source.name(), events, options);
+        Parse parse(source.name(), events);
         ParsedDocument doc = parse.run(input);
         if (parse.thrown()) std::rethrow_exception(parse.thrown());
         return doc;

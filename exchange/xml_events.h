@@ -57,9 +57,10 @@ class ParseEvents {
     ParseEvents& operator=(const ParseEvents&) = default;
 };
 
-// Reads `source` hardened, handing each event to `events`; `options` adds libxml2 parse options
-// to the hardening's own. Returns the tree libxml2 built, if `events` had it build one. A
-// document refused or that does not parse raises XmlError, as Document::load does.
-ParsedDocument readEvents(const Source& source, ParseEvents& events, int options = 0);
+// Reads `source` hardened, handing each event to `events`. Returns the tree libxml2 built, if
+// `events` had it build one. A document refused or that does not parse raises XmlError, as
+// Document::load does; what an event throws passes unchanged, but memory running out, which is
+// said so.
+ParsedDocument readEvents(const Source& source, ParseEvents& events);
 
 }  // namespace toa::xml

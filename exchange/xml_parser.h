@@ -4,7 +4,8 @@
 #include <string_view>
 #include <utility>
 
-// What Document::load reads and how. Every load parses hardened, and refuses with XmlError, as
+// What a document is read from (Document::load, and the runs' one-pass reads). Every read is
+// hardened, and refuses with XmlError, as
 // soon as the parser meets it, naming the document, the line and what was refused:
 // - a DOCTYPE that declares anything (entities, elements, attribute lists, notations) or refers
 //   to an outside DTD; a bare <!DOCTYPE SERVICIO> declares nothing and passes;
@@ -48,28 +49,6 @@ class Source {
     std::string_view bytes_;
     std::string name_;
     bool inMemory_ = false;
-};
-
-// How much of the document the tree keeps.
-struct ParseOptions {
-    enum class Mode {
-        // All of it.
-        Whole,
-        // The content of the document element's first child element `element` (without
-        // namespace) is freed as it is read: the element stays, empty, for a reader that removes
-        // it anyway, which never holds its content.
-        DroppingChild,
-        // For a document that is only read, never changed or saved: the texts of blanks alone
-        // that lay it out are not kept, except inside elements named `element`, whose whole text
-        // stays as it is written; short texts take no memory of their own. Less memory and time
-        // for a large document.
-        ForReading,
-    };
-    using enum Mode;
-
-    Mode mode = Whole;
-    // The element the mode names; unused by Whole.
-    std::string element;
 };
 
 }  // namespace toa::xml

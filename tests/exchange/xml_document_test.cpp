@@ -12,7 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -432,40 +431,20 @@ TEST(XmlRefusals, OnlyRegularFilesAreRead) {
 #endif
 }
 
-// ---- parse options ----
+// ---- sources ----
 
-// A mode reads bytes in memory as it reads a file, and each keeps a tree of its own.
-TEST(XmlParseOptions, EachModeReadsBytesAsItReadsTheFile) {
+// Bytes in memory are read as the same bytes in a file.
+TEST(XmlSource, BytesAreReadAsTheFileIsRead) {
     TempDir dir;
     const std::string text =
         "<S>\n <SALIDAS>\n  <l><salida> a </salida></l>\n </SALIDAS>\n"
         " <T> <salida> b </salida> </T>\n</S>";
-    const fs::path file = dir.write("d.xml", text);
-    const ParseOptions modes[] = {
-        {},
-        {.mode = ParseOptions::DroppingChild, .element = "SALIDAS"},
-        {.mode = ParseOptions::ForReading, .element = "salida"},
-    };
-    std::set<std::string> trees;
-    for (const ParseOptions& options : modes) {
-        Document fromFile;
-        fromFile.load(file, options);
-        Document fromMemory;
-        fromMemory.load(Source::memory(text, "d.xml"), options);
-        EXPECT_EQ(fromMemory.serialize(), fromFile.serialize());
-        trees.insert(fromFile.serialize());
-    }
-    EXPECT_EQ(trees.size(), 3u);
-}
-
-TEST(XmlParseOptions, AModeThatNamesAnElementNeedsOne) {
-    for (const ParseOptions::Mode mode : {ParseOptions::DroppingChild, ParseOptions::ForReading}) {
-        Document doc = parsed("<antes/>");
-        const std::string message = errorOf(
-            [&] { doc.load(Source::memory("<S/>", "s.xml"), {.mode = mode, .element = ""}); });
-        EXPECT_EQ(message.rfind("Falta el nombre", 0), 0u) << message;
-        EXPECT_EQ(doc.documentElement().name(), "antes");
-    }
+    Document fromFile;
+    fromFile.load(dir.write("d.xml", text));
+    Document fromMemory;
+    fromMemory.load(Source::memory(text, "d.xml"));
+    EXPECT_EQ(fromMemory.serialize(), fromFile.serialize());
+    EXPECT_EQ(fromFile.serialize(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text + "\n");
 }
 
 // ---- selections and reads ----
