@@ -16,11 +16,10 @@ bool isNamed(const xml::StartTag& tag, std::string_view name) {
 
 class ResultEdits final : public xml::CopyEdits {
   public:
-    ResultEdits(const std::string& documentName,
-                const std::function<void(xml::ElementWriter&)>& block)
-        : documentName_(documentName), block_(block) {}
+    explicit ResultEdits(const std::function<void(xml::ElementWriter&)>& block) : block_(block) {}
 
     void begin() override {
+        exchange_ = true;
         listsFound_ = false;
         intoFound_ = false;
         blockWritten_ = false;
@@ -28,8 +27,9 @@ class ResultEdits final : public xml::CopyEdits {
 
     Element atStart(const xml::StartTag& tag, int depth) override {
         if (depth == 1) {
-            if (!isNamed(tag, kServicio)) throw notExchangeDocument(documentName_);
-            return Element::AppendedTo;
+            // Refused once the whole document is read, so that a fault in it is told first.
+            exchange_ = isNamed(tag, kServicio);
+            return exchange_ ? Element::AppendedTo : Element::LeftOut;
         }
         if (depth != 2 || !isNamed(tag, kSalidas)) return Element::Kept;
         if (!listsFound_) {
@@ -47,11 +47,15 @@ class ResultEdits final : public xml::CopyEdits {
             return;
         }
         // SERVICIO ends.
-        if (!listsFound_) throw notExchangeDocument(documentName_);
+        exchange_ = listsFound_;
+        if (!exchange_) return;
         writer.open(kSalidas);
         if (!blockWritten_) writeBlock(writer);
         writer.close();
     }
+
+    // Once the document is read: whether it is an exchange document.
+    bool exchange() const { return exchange_; }
 
   private:
     void writeBlock(xml::ElementWriter& writer) {
@@ -59,8 +63,8 @@ class ResultEdits final : public xml::CopyEdits {
         blockWritten_ = true;
     }
 
-    const std::string& documentName_;
     const std::function<void(xml::ElementWriter&)>& block_;
+    bool exchange_ = true;     // SERVICIO, with SALIDAS, as far as read
     bool listsFound_ = false;  // the first SALIDAS, left out
     bool intoFound_ = false;   // a second SALIDAS, which the block goes into
     bool blockWritten_ = false;
@@ -70,8 +74,9 @@ class ResultEdits final : public xml::CopyEdits {
 
 void writeResultDocument(const xml::Source& source, std::ostream& out,
                          const std::function<void(xml::ElementWriter&)>& block) {
-    ResultEdits edits(source.name(), block);
+    ResultEdits edits(block);
     xml::copyDocument(source, out, edits);
+    if (!edits.exchange()) throw notExchangeDocument(source.name());
 }
 
 }  // namespace toa::exchange

@@ -57,17 +57,14 @@ class DocumentCopy final : public ParseEvents {
     DocumentCopy(std::ostream& stream, CopyEdits& edits, const std::vector<bool>* holdsText)
         : stream_(stream), edits_(edits), holdsText_(holdsText) {}
 
-    void finish() {
-        if (!sink_) throw XmlError("No se puede copiar el documento XML");
-        sink_->finish();
-    }
+    void finish() { sink().finish(); }
 
     void startDocument(xmlParserCtxt* ctxt, const char* encoding) override {
         const std::string name = encoding != nullptr ? encoding : "UTF-8";
         sink_.emplace(stream_, name);
         // Nothing reaches the stream before the layout is known.
-        sink_->hold(holdsText_ == nullptr);
-        std::string& out = sink_->pending();
+        sink().hold(holdsText_ == nullptr);
+        std::string& out = sink().pending();
         out.append("<?xml version=");
         appendQuoted(out, ctxt->version != nullptr ? view(ctxt->version) : "1.0");
         out.append(" encoding=\"").append(name).append("\"");
@@ -78,7 +75,7 @@ class DocumentCopy final : public ParseEvents {
 
     // Nothing it could declare is let through, so it is its name alone.
     void doctype(xmlParserCtxt*, const xmlChar* name) override {
-        sink_->pending().append("<!DOCTYPE ").append(view(name)).append(">\n");
+        sink().pending().append("<!DOCTYPE ").append(view(name)).append(">\n");
     }
 
     void startElement(xmlParserCtxt*, const StartTag& tag) override {
@@ -95,7 +92,7 @@ class DocumentCopy final : public ParseEvents {
             return;
         }
         if (!open_.empty()) startChild(Child::Element);
-        std::string& out = sink_->pending();
+        std::string& out = sink().pending();
         out.push_back('<');
         appendName(out, tag.prefix, tag.localname);
         for (int i = 0; i < tag.namespaceCount; ++i) {
@@ -110,7 +107,7 @@ class DocumentCopy final : public ParseEvents {
             appendEscaped(out, attributeValue(tag, i), attributeEscape);
             out.push_back('"');
         }
-        sink_->written();
+        sink().written();
         Open& element = open_.emplace_back();
         element.ordinal = ordinal;
         element.level = depth - 1;
@@ -127,7 +124,7 @@ class DocumentCopy final : public ParseEvents {
         }
         Open& element = open_.back();
         if (element.appendedTo) append(element);
-        std::string& out = sink_->pending();
+        std::string& out = sink().pending();
         if (!element.hasChildren) {
             out.append("/>");
         } else {
@@ -145,10 +142,10 @@ class DocumentCopy final : public ParseEvents {
         if (leftOut_ > 0) return;
         startChild(Child::Text);
         appendEscaped(
-            sink_->pending(),
+            sink().pending(),
             std::string_view(reinterpret_cast<const char*>(utf8), static_cast<std::size_t>(length)),
             textEscape);
-        sink_->written();
+        sink().written();
     }
 
     // Sections one after another are one node of the tree, split again only where its text holds
@@ -164,7 +161,7 @@ class DocumentCopy final : public ParseEvents {
         // A comment inside the DOCTYPE is not saved with it.
         if (leftOut_ > 0 || ctxt->inSubset != 0) return;
         startChild(Child::Other);
-        sink_->pending().append("<!--").append(view(utf8)).append("-->");
+        sink().pending().append("<!--").append(view(utf8)).append("-->");
         endChild();
     }
 
@@ -173,7 +170,7 @@ class DocumentCopy final : public ParseEvents {
         endCData();
         if (leftOut_ > 0 || ctxt->inSubset != 0) return;
         startChild(Child::Other);
-        std::string& out = sink_->pending();
+        std::string& out = sink().pending();
         out.append("<?").append(view(target));
         if (data != nullptr) out.append(" ").append(view(data));
         out.append("?>");
@@ -194,6 +191,12 @@ class DocumentCopy final : public ParseEvents {
         bool appendedTo = false;
     };
 
+    // Made as the document starts, which libxml2 always reports before its content.
+    OutputSink& sink() {
+        if (!sink_) throw XmlError("No se puede copiar el documento XML");
+        return *sink_;
+    }
+
     static void appendName(std::string& out, const xmlChar* prefix, const xmlChar* name) {
         if (prefix != nullptr) out.append(view(prefix)).push_back(':');
         out.append(view(name));
@@ -204,7 +207,7 @@ class DocumentCopy final : public ParseEvents {
     void startChild(Child child) {
         if (open_.empty()) return;
         Open& parent = open_.back();
-        std::string& out = sink_->pending();
+        std::string& out = sink().pending();
         if (!parent.hasChildren) {
             decideFormat(parent, child);
             out.append(parent.formatted ? ">\n" : ">");
@@ -219,8 +222,8 @@ class DocumentCopy final : public ParseEvents {
     // A child ends: formatted, the next starts on a line of its own; every child of the
     // document ends its line.
     void endChild() {
-        if (open_.empty() || open_.back().formatted) sink_->pending().push_back('\n');
-        sink_->written();
+        if (open_.empty() || open_.back().formatted) sink().pending().push_back('\n');
+        sink().written();
     }
 
     // Whether the children of `element`, whose first child is of the kind `first` (none when it
@@ -232,7 +235,7 @@ class DocumentCopy final : public ParseEvents {
             element.formatted = !(*holdsText_)[element.ordinal];
         } else if (first == Child::Text || first == Child::None) {
             element.formatted = first == Child::None;
-        } else if (sink_->held()) {
+        } else if (sink().held()) {
             // Only the document element, its first child kept being no text, gets here, before
             // anything is written; the copy starts over.
             throw LayoutNeeded{};
@@ -240,13 +243,13 @@ class DocumentCopy final : public ParseEvents {
             throw XmlError("No se puede copiar el documento XML");
         }
         // Past the document element's first child every element's layout is known.
-        sink_->hold(false);
+        sink().hold(false);
     }
 
     // The elements the edits write after the children of `element`.
     void append(Open& element) {
         if (!element.hasChildren) decideFormat(element, Child::None);
-        ElementWriter writer(*sink_, element.formatted, element.level + 1, !element.hasChildren);
+        ElementWriter writer(sink(), element.formatted, element.level + 1, !element.hasChildren);
         edits_.appendTo(writer, element.level + 1);
         if (!writer.open_.empty()) throw XmlError("Quedan elementos sin cerrar");
         if (!writer.tagOpen_) element.hasChildren = true;
@@ -256,7 +259,7 @@ class DocumentCopy final : public ParseEvents {
         if (!inCData_) return;
         inCData_ = false;
         startChild(Child::Text);
-        std::string& out = sink_->pending();
+        std::string& out = sink().pending();
         if (cdata_.empty()) out.append("<![CDATA[]]>");
         std::size_t from = 0;
         for (std::size_t end = cdata_.find("]]>"); end != std::string::npos;
@@ -266,7 +269,7 @@ class DocumentCopy final : public ParseEvents {
         }
         if (from < cdata_.size()) out.append("<![CDATA[").append(cdata_, from).append("]]>");
         cdata_.clear();
-        sink_->written();
+        sink().written();
     }
 
     std::ostream& stream_;

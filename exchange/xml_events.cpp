@@ -194,10 +194,12 @@ class Parse {
         self.hand(ctx, [&] { self.events_.endDocument(context(ctx)); });
     }
 
-    // Hands an event on; what it throws stops the parse and is kept for the caller.
+    // Hands an event on; what it throws stops the parse and is kept for the caller. Once the
+    // document is refused nothing more is handed on: libxml2 goes on past some faults (a broken
+    // declaration, and the document's start is never reported), and what follows means nothing.
     template <class Event>
     void hand(void* ctx, Event event) noexcept {
-        if (thrown_) return;
+        if (thrown_ || fault_.found() || outOfMemory_) return;
         try {
             event();
         } catch (...) {

@@ -340,7 +340,8 @@ std::vector<std::pair<std::string, std::string>> documentosDeIntercambio() {
 std::vector<std::pair<std::string, std::string>> documentosGuardados() {
     std::vector<std::pair<std::string, std::string>> documentos;
     for (const fs::path& carpeta : {kFixtures, fs::path(TOA_SOURCE_DIR) / "examples",
-                                    fs::path(TOA_SOURCE_DIR) / "fuzz/corpus/export"}) {
+                                    fs::path(TOA_SOURCE_DIR) / "fuzz/corpus/export",
+                                    fs::path(TOA_SOURCE_DIR) / "fuzz/corpus/resultado"}) {
         for (const fs::directory_entry& archivo : fs::directory_iterator(carpeta)) {
             if (archivo.path().extension() == ".xml") {
                 documentos.emplace_back(archivo.path().string(), readBytes(archivo.path()));

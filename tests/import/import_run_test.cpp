@@ -205,6 +205,15 @@ TEST_F(EnMemoria, SinServicioSalidasNoHayResultado) {
                 << texto;
         }
     }
+    // A document that does not parse says so first, whatever its document element.
+    try {
+        importar("<OTRA><a></b></OTRA>");
+        ADD_FAILURE() << "no falló";
+    } catch (const Error& fallo) {
+        EXPECT_EQ(std::string(fallo.what()).rfind("El documento XML centro.xml no es válido", 0),
+                  0u)
+            << fallo.what();
+    }
 }
 
 // The run on a drive: the nine tables of C:\XTEMP and the exchange document beside its result.
