@@ -79,7 +79,7 @@ windows:
 	$(CONFIGURE) -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	    "-DTOA_WINDOWS_PREFIXES=$(abspath $(WINDOWS_BUILD))/libxml2/install;$(abspath $(WINDOWS_BUILD))/gtest/install" \
-	    -DTOA_BUILD_BENCH=OFF -DTOA_BUILD_TESTS=ON
+	    -DTOA_BUILD_APP=ON -DTOA_BUILD_BENCH=OFF -DTOA_BUILD_TESTS=ON
 	cmake --build $(WINDOWS_BUILD) --target transorbeta TransOrbetaArdel -j $(JOBS)
 	cmake --build $(WINDOWS_BUILD) --target instalador
 
