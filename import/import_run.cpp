@@ -6,13 +6,13 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "exchange/names.h"
 #include "exchange/result_document.h"
 #include "import/bloque_resultado.h"
+#include "import/indice_filas.h"
 #include "import/soluc.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
@@ -137,21 +137,17 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
 
 // The rows of teachers PROFT does not hold, which no teacher's entry takes, in record order.
 void anotarDesconocidos(const Table& proft, const Soluc& soluc, HallazgosImportacion& hallazgos) {
-    std::unordered_set<std::string> conocidos;
-    const std::size_t abrev = proft.fieldIndex("ABREV");
+    IndiceFilas conocidos(proft, proft.fieldIndex("ABREV"));
     for (std::size_t profesor = 0; profesor < proft.recordCount(); ++profesor) {
-        conocidos.insert(proft.asString(profesor, abrev));
+        conocidos.anadir(profesor);
     }
-    std::vector<std::pair<std::size_t, const std::string*>> desconocidos;
-    for (const auto& [prof, filas] : soluc.porProfesor()) {
-        if (!conocidos.contains(prof)) desconocidos.emplace_back(filas.front(), &prof);
-    }
-    std::sort(desconocidos.begin(), desconocidos.end());
-    for (const auto& [primera, prof] : desconocidos) {
-        hallazgos.profesoresDesconocidos.push_back(*prof);
-        for (const std::size_t fila : soluc.filasDe(*prof)) {
+    for (const std::size_t primera : soluc.profesores()) {
+        const std::string prof = soluc.prof(primera);
+        if (conocidos.buscar(prof)) continue;
+        hallazgos.profesoresDesconocidos.push_back(prof);
+        for (const std::size_t fila : soluc.filasDe(prof)) {
             hallazgos.omitidas.push_back(
-                {{fila + 1, *prof, soluc.fila(fila)}, "su profesor no está en PROFT"});
+                {{fila + 1, prof, soluc.fila(fila)}, "su profesor no está en PROFT"});
         }
     }
 }
