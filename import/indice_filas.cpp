@@ -1,6 +1,7 @@
 #include "import/indice_filas.h"
 
-#include <functional>
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace toa::importar {
@@ -12,6 +13,20 @@ std::uint32_t etiquetaDe(std::uint64_t hueco) {
     return static_cast<std::uint32_t>(hueco >> 32);
 }
 
+// Codes of a few characters: eight bytes at a time, each text's length mixed in so that where
+// the pair splits matters.
+std::uint64_t mezclar(std::uint64_t h, std::string_view texto) {
+    constexpr std::uint64_t kPrimo = 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ texto.size()) * kPrimo;
+    for (std::size_t i = 0; i < texto.size(); i += 8) {
+        std::uint64_t bloque = 0;
+        std::memcpy(&bloque, texto.data() + i, std::min<std::size_t>(8, texto.size() - i));
+        h = (h ^ bloque) * kPrimo;
+        h ^= h >> 31;
+    }
+    return h;
+}
+
 }  // namespace
 
 IndiceFilas::IndiceFilas(const tables::Table& tabla, std::size_t campo)
@@ -21,10 +36,23 @@ IndiceFilas::IndiceFilas(const tables::Table& tabla, std::size_t campo, std::siz
     : tabla_(tabla), campo_(campo), segundo_(segundo), huecos_(16, 0) {}
 
 std::uint32_t IndiceFilas::hash(std::string_view primero, std::string_view segundo) {
-    const std::uint64_t a = std::hash<std::string_view>{}(primero);
-    const std::uint64_t b = std::hash<std::string_view>{}(segundo);
-    const std::uint64_t h = a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
-    return static_cast<std::uint32_t>((h * 0x9e3779b97f4a7c15ULL) >> 32);
+    const std::uint64_t h = mezclar(mezclar(0x9e3779b97f4a7c15ULL, primero), segundo);
+    return static_cast<std::uint32_t>((h * 0x94d049bb133111ebULL) >> 32);
+}
+
+void IndiceFilas::anticipar(std::string_view primero, std::string_view segundo) const {
+    __builtin_prefetch(&huecos_[hash(primero, segundo) & (huecos_.size() - 1)]);
+}
+
+void IndiceFilas::anticiparFila(std::string_view primero, std::string_view segundo) const {
+    const std::uint32_t etiqueta = hash(primero, segundo);
+    const std::size_t mascara = huecos_.size() - 1;
+    for (std::size_t i = etiqueta & mascara; huecos_[i] != 0; i = (i + 1) & mascara) {
+        if (etiquetaDe(huecos_[i]) == etiqueta) {
+            __builtin_prefetch(tabla_.record((huecos_[i] & kMascaraFila) - 1).data());
+            return;
+        }
+    }
 }
 
 bool IndiceFilas::esClave(std::size_t fila, std::string_view primero,

@@ -28,6 +28,12 @@ class IndiceFilas {
     std::optional<std::size_t> buscar(std::string_view primero,
                                       std::string_view segundo = {}) const;
 
+    // Bring toward the processor what a lookup of the key will read: its slot, and, once the
+    // slot has come, the row it points to. A run of lookups asks for them a few lookups ahead,
+    // so that their waits on memory overlap.
+    void anticipar(std::string_view primero, std::string_view segundo = {}) const;
+    void anticiparFila(std::string_view primero, std::string_view segundo = {}) const;
+
   private:
     // A slot holds the row's number plus one (0: free) in its low 32 bits, enough for any table
     // since a table file counts its records in 32 bits, and above them the upper half of the

@@ -137,6 +137,20 @@ Sesion Resolucion::resolver(const FilaSoluc& fila, std::vector<std::string>* sin
     anotar(!tramo, "tramo");
     return sesion;
 }
+void Resolucion::anticipar(const FilaSoluc& fila) const {
+    asignaciones_.anticipar(fila.asig, fila.codgrupo);
+    tareas_.anticipar(fila.tarea);
+    grupos_.anticipar(fila.codgrupo);
+    aulas_.anticipar(fila.aula);
+}
+
+void Resolucion::anticiparFilas(const FilaSoluc& fila) const {
+    asignaciones_.anticiparFila(fila.asig, fila.codgrupo);
+    tareas_.anticiparFila(fila.tarea);
+    grupos_.anticiparFila(fila.codgrupo);
+    aulas_.anticiparFila(fila.aula);
+}
+
 void escribirSesion(xml::ElementWriter& entrada, const Sesion& sesion) {
     escribirItem(entrada, exchange::kXActividad, sesion.actividad);
     escribirItem(entrada, exchange::kNDiasemana, sesion.dia);

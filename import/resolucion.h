@@ -72,6 +72,11 @@ class Resolucion {
     Sesion resolver(const FilaSoluc& fila, std::vector<std::string>* sinCoincidencia = nullptr,
                     FilasHalladas* halladas = nullptr) const;
 
+    // Bring toward the processor what resolving `fila` will read from the larger tables: first
+    // the slots of its lookups, then, once they have come, the rows they point to.
+    void anticipar(const FilaSoluc& fila) const;
+    void anticiparFilas(const FilaSoluc& fila) const;
+
   private:
     std::string materiaDe(std::size_t filaAsignomt2) const;
 
