@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <streambuf>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "exchange/names.h"
 #include "exchange/result_document.h"
 #include "import/bloque_resultado.h"
+#include "import/indice_filas.h"
 #include "import/soluc.h"
 #include "platform/atomic_file.h"
+#include "platform/error.h"
 #include "platform/paths.h"
 #include "tables/held_tables_folder.h"
 #include "tables/table_component.h"
@@ -93,14 +95,19 @@ std::string numerada(std::string_view entrada, std::size_t numero) {
     return std::string(entrada) + std::to_string(numero);
 }
 
+// A teacher's rows are read this many at a time, and their lookups started together.
+constexpr std::size_t kLote = 32;
+
 // One entry per teacher, with one entry per timetabled session; returns the sessions written.
+// What the block meets goes to `hallazgos` when given.
 std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, const Soluc& soluc,
-                               const Resolucion& resolucion, HallazgosImportacion& hallazgos,
+                               const Resolucion& resolucion, HallazgosImportacion* hallazgos,
                                ColectorHorario* horario) {
     const std::size_t xEmpleado = proft.fieldIndex("X_EMPLEADO");
     const std::size_t fTomapos = proft.fieldIndex("F_TOMAPOS");
     const std::size_t abrev = proft.fieldIndex("ABREV");
     std::size_t sesiones = 0;
+    std::vector<std::optional<FilaSoluc>> leidas;
     for (std::size_t profesor = 0; profesor < proft.recordCount(); ++profesor) {
         abrirEntrada(bloque, numerada(exchange::kEntradaProfesor, profesor + 1));
         escribirItem(bloque, exchange::kXEmpleado, proft.asString(profesor, xEmpleado));
@@ -110,24 +117,47 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
         // Numbered without gaps: a row that is no session takes no number.
         std::size_t sesion = 0;
         const std::string prof = proft.asString(profesor, abrev);
-        for (const std::size_t fila : soluc.filasDe(prof)) {
-            if (!soluc.esSesion(fila)) {
-                hallazgos.omitidas.push_back(
-                    {{fila + 1, prof, soluc.fila(fila)}, "DIA es 0: no es una sesión"});
-                continue;
+        const std::vector<std::size_t> filas = soluc.filasDe(prof);
+        for (std::size_t desde = 0; desde < filas.size(); desde += kLote) {
+            const std::span<const std::size_t> lote(filas.data() + desde,
+                                                    std::min(kLote, filas.size() - desde));
+            // Read ahead of their turn, so that their waits on memory overlap. A row that does
+            // not read is read again in its turn, where its error belongs.
+            leidas.clear();
+            for (const std::size_t fila : lote) {
+                try {
+                    leidas.push_back(soluc.fila(fila));
+                    resolucion.anticipar(*leidas.back());
+                } catch (const Error&) {
+                    leidas.emplace_back();
+                }
             }
-            abrirEntrada(bloque, numerada(exchange::kEntradaSesion, ++sesion));
-            const FilaSoluc leida = soluc.fila(fila);
-            std::vector<std::string> sinCoincidencia;
-            FilasHalladas halladas;
-            escribirSesion(bloque, resolucion.resolver(leida, &sinCoincidencia,
-                                                       horario ? &halladas : nullptr));
-            if (horario) horario->sesion(fila + 1, leida, halladas);
-            if (!sinCoincidencia.empty()) {
-                hallazgos.sinCoincidencia.push_back(
-                    {{fila + 1, prof, leida}, std::move(sinCoincidencia)});
+            for (const std::optional<FilaSoluc>& leida : leidas) {
+                if (leida) resolucion.anticiparFilas(*leida);
             }
-            bloque.close();
+            for (std::size_t n = 0; n < lote.size(); ++n) {
+                const std::size_t fila = lote[n];
+                const bool esSesion = soluc.esSesion(fila);
+                FilaSoluc leida = leidas[n] ? std::move(*leidas[n]) : soluc.fila(fila);
+                if (!esSesion) {
+                    if (hallazgos)
+                        hallazgos->omitidas.push_back(
+                            {{fila + 1, prof, std::move(leida)}, "DIA es 0: no es una sesión"});
+                    continue;
+                }
+                abrirEntrada(bloque, numerada(exchange::kEntradaSesion, ++sesion));
+                std::vector<std::string> sinCoincidencia;
+                FilasHalladas halladas;
+                escribirSesion(bloque,
+                               resolucion.resolver(leida, hallazgos ? &sinCoincidencia : nullptr,
+                                                   horario ? &halladas : nullptr));
+                if (horario) horario->sesion(fila + 1, leida, halladas);
+                if (!sinCoincidencia.empty()) {
+                    hallazgos->sinCoincidencia.push_back(
+                        {{fila + 1, prof, leida}, std::move(sinCoincidencia)});
+                }
+                bloque.close();
+            }
         }
         bloque.close();
         sesiones += sesion;
@@ -137,21 +167,17 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
 
 // The rows of teachers PROFT does not hold, which no teacher's entry takes, in record order.
 void anotarDesconocidos(const Table& proft, const Soluc& soluc, HallazgosImportacion& hallazgos) {
-    std::unordered_set<std::string> conocidos;
-    const std::size_t abrev = proft.fieldIndex("ABREV");
+    IndiceFilas conocidos(proft, proft.fieldIndex("ABREV"));
     for (std::size_t profesor = 0; profesor < proft.recordCount(); ++profesor) {
-        conocidos.insert(proft.asString(profesor, abrev));
+        conocidos.anadir(profesor);
     }
-    std::vector<std::pair<std::size_t, const std::string*>> desconocidos;
-    for (const auto& [prof, filas] : soluc.porProfesor()) {
-        if (!conocidos.contains(prof)) desconocidos.emplace_back(filas.front(), &prof);
-    }
-    std::sort(desconocidos.begin(), desconocidos.end());
-    for (const auto& [primera, prof] : desconocidos) {
-        hallazgos.profesoresDesconocidos.push_back(*prof);
-        for (const std::size_t fila : soluc.filasDe(*prof)) {
+    for (const std::size_t primera : soluc.profesores()) {
+        const std::string prof = soluc.prof(primera);
+        if (conocidos.buscar(prof)) continue;
+        hallazgos.profesoresDesconocidos.push_back(prof);
+        for (const std::size_t fila : soluc.filasDe(prof)) {
             hallazgos.omitidas.push_back(
-                {{fila + 1, *prof, soluc.fila(fila)}, "su profesor no está en PROFT"});
+                {{fila + 1, prof, soluc.fila(fila)}, "su profesor no está en PROFT"});
         }
     }
 }
@@ -180,8 +206,9 @@ ImportSummary writeImportResult(const xml::Source& documento, const TablasLeidas
         anotados = HallazgosImportacion{};
         if (horario) colector.emplace(tablas.PROFT, tablas.busqueda, *horario);
         escribirEstado(bloque, resumen.profesores);
-        resumen.sesiones = escribirProfesores(bloque, tablas.PROFT, soluc, resolucion, anotados,
-                                              colector ? &*colector : nullptr);
+        resumen.sesiones =
+            escribirProfesores(bloque, tablas.PROFT, soluc, resolucion,
+                               hallazgos ? &anotados : nullptr, colector ? &*colector : nullptr);
     };
     const auto escribir = [&](std::ostream& salida) {
         exchange::writeResultDocument(documento, salida, escribirBloque);

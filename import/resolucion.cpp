@@ -1,5 +1,7 @@
 #include "import/resolucion.h"
 
+#include <utility>
+
 #include "exchange/names.h"
 #include "import/bloque_resultado.h"
 #include "platform/ansi.h"
@@ -10,36 +12,15 @@ namespace {
 
 using tables::Table;
 
-template <class Entrada, class Valor>
-void guardar(Entrada& entrada, Valor valor, std::size_t) {
-    entrada.second = std::move(valor);
-}
-
-void guardar(IndicePares::Entrada& entrada, std::string valor, std::size_t fila) {
-    entrada.second = std::move(valor);
-    entrada.fila = fila;
-}
-
-// Among rows with equal keys the first in record order is the one a scan would stop at, so a
-// later row neither replaces it nor is read.
-template <class Indice, class Clave, class Valor>
-void indexar(Indice& indice, const Table& tabla, Clave clave, Valor valor) {
-    indice.reserve(tabla.recordCount());
+// Every row added in record order: among rows with equal keys the first is the one a scan would
+// stop at. The values of each first row are read now, as building the lookup always read them,
+// so that one that does not read fails before the block.
+template <class Valores>
+IndiceFilas indexar(IndiceFilas indice, const Table& tabla, Valores valores) {
     for (std::size_t fila = 0; fila < tabla.recordCount(); ++fila) {
-        const auto [entrada, nueva] = indice.try_emplace(clave(fila));
-        if (nueva) guardar(*entrada, valor(fila), fila);
+        if (indice.anadir(fila) == fila) valores(fila);
     }
-}
-
-// The value found, or none: a lookup that finds nothing leaves its working values as they are.
-template <class Indice, class Clave>
-const typename Indice::mapped_type* buscar(const Indice& indice, const Clave& clave) {
-    const auto encontrada = indice.find(clave);
-    return encontrada == indice.end() ? nullptr : &encontrada->second;
-}
-
-const std::string* buscar(const IndicePares& indice, IndicePares::ParVista clave) {
-    return indice.buscar(clave);
+    return indice;
 }
 
 bool vacioRecortado(std::string_view texto) {
@@ -48,73 +29,65 @@ bool vacioRecortado(std::string_view texto) {
 
 }  // namespace
 
-Resolucion::Resolucion(const TablasBusqueda& tablas) {
-    const Table& asigt = tablas.asigt;
-    const std::size_t casig = asigt.fieldIndex("CASIG");
-    const std::size_t cgrup = asigt.fieldIndex("CGRUP");
-    const std::size_t clave = asigt.fieldIndex("CLAVE");
-    indexar(
-        asignaciones_, asigt,
-        [&](std::size_t fila) {
-            return Par(asigt.asString(fila, casig), asigt.asString(fila, cgrup));
-        },
-        [&](std::size_t fila) { return asigt.asString(fila, clave); });
+// Each table's fields are looked for, then its index built, one table after the other.
+Resolucion::Resolucion(const TablasBusqueda& tablas)
+    : tablas_(tablas),
+      asignaciones_([&] {
+          const Table& asigt = tablas.asigt;
+          IndiceFilas indice(asigt, asigt.fieldIndex("CASIG"), asigt.fieldIndex("CGRUP"));
+          clave_ = asigt.fieldIndex("CLAVE");
+          return indexar(std::move(indice), asigt,
+                         [&](std::size_t fila) { asigt.asString(fila, clave_); });
+      }()),
+      tareas_([&] {
+          const Table& asignomt = tablas.asignomt;
+          IndiceFilas indice(asignomt, asignomt.fieldIndex("COD"));
+          codTarea_ = asignomt.fieldIndex("CODTAREA");
+          return indexar(std::move(indice), asignomt,
+                         [&](std::size_t fila) { asignomt.asString(fila, codTarea_); });
+      }()),
+      grupos_([&] {
+          const Table& grupost = tablas.grupost;
+          IndiceFilas indice(grupost, grupost.fieldIndex("ABREV"));
+          claveGrupo_ = grupost.fieldIndex("CLAVE");
+          claveCurso_ = grupost.fieldIndex("CLAVECURSO");
+          return indexar(std::move(indice), grupost, [&](std::size_t fila) {
+              grupost.asString(fila, claveGrupo_);
+              grupost.asString(fila, claveCurso_);
+          });
+      }()),
+      // The fallback looks among the rows whose COD is the subject's code for the first with
+      // the group's course key: the first row with both.
+      asignaturasCurso_([&] {
+          const Table& asignomt2 = tablas.asignomt2;
+          IndiceFilas indice(asignomt2, asignomt2.fieldIndex("COD"),
+                             asignomt2.fieldIndex("CLAVECURSO"));
+          alectiva_ = asignomt2.fieldIndex("ALECTIVA");
+          materia_ = asignomt2.fieldIndex("MATERIA");
+          return indexar(std::move(indice), asignomt2, [&](std::size_t fila) { materiaDe(fila); });
+      }()),
+      tramos_([&] {
+          const Table& diashorast = tablas.diashorast;
+          IndiceFilas indice(diashorast, diashorast.fieldIndex("DIHO"));
+          diaTramo_ = diashorast.fieldIndex("DIA");
+          codDiho_ = diashorast.fieldIndex("CODDIHO");
+          return indexar(std::move(indice), diashorast, [&](std::size_t fila) {
+              diashorast.asString(fila, diaTramo_);
+              diashorast.asString(fila, codDiho_);
+          });
+      }()),
+      aulas_([&] {
+          const Table& aulat = tablas.aulat;
+          IndiceFilas indice(aulat, aulat.fieldIndex("ABREV"));
+          depCentro_ = aulat.fieldIndex("DEPCENTRO");
+          return indexar(std::move(indice), aulat,
+                         [&](std::size_t fila) { aulat.asString(fila, depCentro_); });
+      }()) {}
 
-    const Table& asignomt = tablas.asignomt;
-    const std::size_t cod = asignomt.fieldIndex("COD");
-    const std::size_t codTarea = asignomt.fieldIndex("CODTAREA");
-    indexar(
-        tareas_, asignomt, [&](std::size_t fila) { return asignomt.asString(fila, cod); },
-        [&](std::size_t fila) { return asignomt.asString(fila, codTarea); });
-
-    const Table& grupost = tablas.grupost;
-    const std::size_t abrevGrupo = grupost.fieldIndex("ABREV");
-    const std::size_t claveGrupo = grupost.fieldIndex("CLAVE");
-    const std::size_t claveCurso = grupost.fieldIndex("CLAVECURSO");
-    indexar(
-        grupos_, grupost, [&](std::size_t fila) { return grupost.asString(fila, abrevGrupo); },
-        [&](std::size_t fila) {
-            return DeFila<Par>{
-                Par(grupost.asString(fila, claveGrupo), grupost.asString(fila, claveCurso)), fila};
-        });
-
-    // The fallback looks among the rows whose COD is the subject's code for the first with the
-    // group's course key: the first row with both.
-    const Table& asignomt2 = tablas.asignomt2;
-    const std::size_t cod2 = asignomt2.fieldIndex("COD");
-    const std::size_t claveCurso2 = asignomt2.fieldIndex("CLAVECURSO");
-    const std::size_t alectiva = asignomt2.fieldIndex("ALECTIVA");
-    const std::size_t materia = asignomt2.fieldIndex("MATERIA");
-    indexar(
-        asignaturasCurso_, asignomt2,
-        [&](std::size_t fila) {
-            return Par(asignomt2.asString(fila, cod2), asignomt2.asString(fila, claveCurso2));
-        },
-        [&](std::size_t fila) {
-            return vacioRecortado(asignomt2.asString(fila, alectiva))
-                       ? std::string()
-                       : asignomt2.asString(fila, materia);
-        });
-
-    const Table& diashorast = tablas.diashorast;
-    const std::size_t diho = diashorast.fieldIndex("DIHO");
-    const std::size_t dia = diashorast.fieldIndex("DIA");
-    const std::size_t codDiho = diashorast.fieldIndex("CODDIHO");
-    indexar(
-        tramos_, diashorast, [&](std::size_t fila) { return diashorast.asString(fila, diho); },
-        [&](std::size_t fila) {
-            return DeFila<Par>{
-                Par(diashorast.asString(fila, dia), diashorast.asString(fila, codDiho)), fila};
-        });
-
-    const Table& aulat = tablas.aulat;
-    const std::size_t abrevAula = aulat.fieldIndex("ABREV");
-    const std::size_t depCentro = aulat.fieldIndex("DEPCENTRO");
-    indexar(
-        aulas_, aulat, [&](std::size_t fila) { return aulat.asString(fila, abrevAula); },
-        [&](std::size_t fila) {
-            return DeFila<std::string>{aulat.asString(fila, depCentro), fila};
-        });
+std::string Resolucion::materiaDe(std::size_t fila) const {
+    const Table& asignomt2 = tablas_.asignomt2;
+    return vacioRecortado(asignomt2.asString(fila, alectiva_)) ? std::string()
+                                                               : asignomt2.asString(fila, materia_);
 }
 
 Sesion Resolucion::resolver(const FilaSoluc& fila, std::vector<std::string>* sinCoincidencia,
@@ -125,52 +98,57 @@ Sesion Resolucion::resolver(const FilaSoluc& fila, std::vector<std::string>* sin
         if (falta && sinCoincidencia) sinCoincidencia->emplace_back(codigo);
     };
 
-    if (const std::string* clave = buscar(asignaciones_, ParVista(fila.asig, fila.codgrupo))) {
-        sesion.materia = *clave;
+    if (const auto asignacion = asignaciones_.buscar(fila.asig, fila.codgrupo)) {
+        sesion.materia = tablas_.asigt.asString(*asignacion, clave_);
     }
 
     // A task row with an empty CODTAREA empties the activity: the row's value is replaced.
-    sesion.actividad = fila.tarea;
-    const std::string* codTarea = buscar(tareas_, fila.tarea);
-    if (codTarea) sesion.actividad = *codTarea;
+    const std::optional<std::size_t> tarea = tareas_.buscar(fila.tarea);
+    sesion.actividad = tarea ? tablas_.asignomt.asString(*tarea, codTarea_) : fila.tarea;
 
-    const DeFila<Par>* grupo = buscar(grupos_, fila.codgrupo);
+    const std::optional<std::size_t> grupo = grupos_.buscar(fila.codgrupo);
     if (grupo) {
-        sesion.unidad = grupo->valor.first;
-        claveCurso = grupo->valor.second;
+        sesion.unidad = tablas_.grupost.asString(*grupo, claveGrupo_);
+        claveCurso = tablas_.grupost.asString(*grupo, claveCurso_);
     }
 
     // The subject's catalogue row is only looked for when the fallback or the caller needs it.
     const bool sinClave = vacioRecortado(sesion.materia);
-    const IndicePares::Entrada* asignatura =
-        sinClave || halladas ? asignaturasCurso_.entrada(ParVista(fila.asig, claveCurso)) : nullptr;
-    if (asignatura && sinClave) sesion.materia = asignatura->second;
+    const std::optional<std::size_t> asignatura =
+        sinClave || halladas ? asignaturasCurso_.buscar(fila.asig, claveCurso) : std::nullopt;
+    if (asignatura && sinClave) sesion.materia = materiaDe(*asignatura);
 
-    const DeFila<Par>* tramo = buscar(tramos_, tables::claveDiho(fila.dia, fila.hora));
+    const std::optional<std::size_t> tramo = tramos_.buscar(tables::claveDiho(fila.dia, fila.hora));
     if (tramo) {
-        sesion.dia = tramo->valor.first;
-        sesion.tramo = tramo->valor.second;
+        sesion.dia = tablas_.diashorast.asString(*tramo, diaTramo_);
+        sesion.tramo = tablas_.diashorast.asString(*tramo, codDiho_);
     }
 
-    const DeFila<std::string>* depCentro = buscar(aulas_, fila.aula);
-    if (depCentro) sesion.depcentro = depCentro->valor;
+    const std::optional<std::size_t> aula = aulas_.buscar(fila.aula);
+    if (aula) sesion.depcentro = tablas_.aulat.asString(*aula, depCentro_);
 
-    if (halladas) {
-        const auto filaDe = [](const auto* hallada) {
-            return hallada ? std::optional<std::size_t>(hallada->fila) : std::nullopt;
-        };
-        *halladas = {.asignatura = filaDe(asignatura),
-                     .grupo = filaDe(grupo),
-                     .tramo = filaDe(tramo),
-                     .aula = filaDe(depCentro)};
-    }
+    if (halladas)
+        *halladas = {.asignatura = asignatura, .grupo = grupo, .tramo = tramo, .aula = aula};
 
     anotar(!fila.asig.empty() && vacioRecortado(sesion.materia), "asignatura");
     anotar(!fila.codgrupo.empty() && !grupo, "grupo");
-    anotar(!fila.tarea.empty() && !codTarea, "tarea");
-    anotar(!fila.aula.empty() && !depCentro, "aula");
+    anotar(!fila.tarea.empty() && !tarea, "tarea");
+    anotar(!fila.aula.empty() && !aula, "aula");
     anotar(!tramo, "tramo");
     return sesion;
+}
+void Resolucion::anticipar(const FilaSoluc& fila) const {
+    asignaciones_.anticipar(fila.asig, fila.codgrupo);
+    tareas_.anticipar(fila.tarea);
+    grupos_.anticipar(fila.codgrupo);
+    aulas_.anticipar(fila.aula);
+}
+
+void Resolucion::anticiparFilas(const FilaSoluc& fila) const {
+    asignaciones_.anticiparFila(fila.asig, fila.codgrupo);
+    tareas_.anticiparFila(fila.tarea);
+    grupos_.anticiparFila(fila.codgrupo);
+    aulas_.anticiparFila(fila.aula);
 }
 
 void escribirSesion(xml::ElementWriter& entrada, const Sesion& sesion) {

@@ -4,12 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "exchange/xml_document.h"
-#include "import/indice_pares.h"
+#include "import/indice_filas.h"
 #include "tables/dbase_table.h"
 
 // Session resolution: the short codes of one timetabled session turned back into the
@@ -61,8 +59,8 @@ struct FilasHalladas {
 };
 
 // Each lookup takes the first row in record order whose fields equal the searched texts exactly,
-// letter case included. The indexes are built once and hold the values the lookups give, so the
-// resolution no longer needs the tables.
+// letter case included. The indexes are built once and give rows of the tables, which the values
+// are read from.
 class Resolucion {
   public:
     // A table that lacks a field the lookups read raises an Error naming table and field.
@@ -74,30 +72,37 @@ class Resolucion {
     Sesion resolver(const FilaSoluc& fila, std::vector<std::string>* sinCoincidencia = nullptr,
                     FilasHalladas* halladas = nullptr) const;
 
-  private:
-    using Par = IndicePares::Par;
-    // A pair is looked up by views of the searched texts, without copying them.
-    using ParVista = IndicePares::ParVista;
-    // A lookup's values and the record number of the row that gave them.
-    template <class Valor>
-    struct DeFila {
-        Valor valor;
-        std::size_t fila = 0;
-    };
+    // Bring toward the processor what resolving `fila` will read from the larger tables: first
+    // the slots of its lookups, then, once they have come, the rows they point to.
+    void anticipar(const FilaSoluc& fila) const;
+    void anticiparFilas(const FilaSoluc& fila) const;
 
+  private:
+    std::string materiaDe(std::size_t filaAsignomt2) const;
+
+    const TablasBusqueda tablas_;
     // ASIGT: CASIG + CGRUP -> CLAVE.
-    IndicePares asignaciones_;
+    std::size_t clave_;
+    IndiceFilas asignaciones_;
     // ASIGNOMT: COD -> CODTAREA.
-    std::unordered_map<std::string, std::string> tareas_;
+    std::size_t codTarea_;
+    IndiceFilas tareas_;
     // GRUPOST: ABREV -> CLAVE, CLAVECURSO.
-    std::unordered_map<std::string, DeFila<Par>> grupos_;
+    std::size_t claveGrupo_;
+    std::size_t claveCurso_;
+    IndiceFilas grupos_;
     // ASIGNOMT2: COD + CLAVECURSO -> the subject key the fallback gives: MATERIA when ALECTIVA
     // is not blank, else empty.
-    IndicePares asignaturasCurso_;
+    std::size_t alectiva_;
+    std::size_t materia_;
+    IndiceFilas asignaturasCurso_;
     // DIASHORAST: DIHO -> DIA, CODDIHO.
-    std::unordered_map<std::string, DeFila<Par>> tramos_;
+    std::size_t diaTramo_;
+    std::size_t codDiho_;
+    IndiceFilas tramos_;
     // AULAT: ABREV -> DEPCENTRO.
-    std::unordered_map<std::string, DeFila<std::string>> aulas_;
+    std::size_t depCentro_;
+    IndiceFilas aulas_;
 };
 
 // The six items of the open session entry, in the order the administration system reads.

@@ -9,17 +9,30 @@ Soluc::Soluc(const tables::Table& soluc)
       tarea_(soluc.fieldIndex("TAREA")),
       aula_(soluc.fieldIndex("AULA")),
       dia_(soluc.fieldIndex("DIA")),
-      hora_(soluc.fieldIndex("HORA")) {
-    const std::size_t prof = soluc.fieldIndex("PROF");
+      hora_(soluc.fieldIndex("HORA")),
+      prof_(soluc.fieldIndex("PROF")),
+      porProfesor_(soluc, prof_),
+      siguiente_(soluc.recordCount(), kNinguna) {
+    // The last row of each teacher so far, by the teacher's first row.
+    std::vector<std::uint32_t> ultima(soluc.recordCount(), kNinguna);
     for (std::size_t fila = 0; fila < soluc.recordCount(); ++fila) {
-        porProfesor_[soluc.asString(fila, prof)].push_back(fila);
+        const std::size_t primera = porProfesor_.anadir(fila);
+        if (primera == fila)
+            primeras_.push_back(fila);
+        else
+            siguiente_[ultima[primera]] = static_cast<std::uint32_t>(fila);
+        ultima[primera] = static_cast<std::uint32_t>(fila);
     }
 }
 
-const std::vector<std::size_t>& Soluc::filasDe(const std::string& prof) const {
-    static const std::vector<std::size_t> ninguna;
-    const auto filas = porProfesor_.find(prof);
-    return filas == porProfesor_.end() ? ninguna : filas->second;
+std::vector<std::size_t> Soluc::filasDe(std::string_view prof) const {
+    std::vector<std::size_t> filas;
+    for (std::optional<std::size_t> fila = porProfesor_.buscar(prof); fila;) {
+        filas.push_back(*fila);
+        const std::uint32_t siguiente = siguiente_[*fila];
+        fila = siguiente == kNinguna ? std::nullopt : std::optional<std::size_t>(siguiente);
+    }
+    return filas;
 }
 
 bool Soluc::esSesion(std::size_t fila) const {

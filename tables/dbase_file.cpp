@@ -222,46 +222,46 @@ class Reader {
     }
 
     // The records not deleted, each cut to its fields. They are read a chunk at a time and
-    // judged as they come, so that a file of anything but records ends at its first one, and the
-    // room for them grows with the records seen, not with the count the header claims.
+    // judged as they come, so that a file of anything but records ends at its first one, and
+    // counted before any room is taken for them, so that the room is what the records seen
+    // need, never what the header claims. They are then read again into room of exactly their
+    // size, which is neither copied nor left behind as it would be if it grew.
     std::string records(std::uint64_t from, std::uint32_t count, std::size_t recordLength,
                         std::size_t used) const {
-        const std::size_t perChunk = std::max<std::size_t>(1, kChunkBytes / recordLength);
-        const std::size_t total = static_cast<std::size_t>(count) * used;
-        std::string chunk;
+        std::size_t live = 0;
+        eachChunk(from, count, recordLength, [&](std::string_view chunk) {
+            for (std::size_t at = 0; at < chunk.size(); at += recordLength)
+                live += chunk[at] == ' ' ? 1 : 0;
+        });
         std::string kept;
+        kept.reserve(live * used);
+        eachChunk(from, count, recordLength, [&](std::string_view chunk) {
+            for (std::size_t at = 0; at < chunk.size(); at += recordLength) {
+                if (chunk[at] == ' ') kept.append(chunk.substr(at, used));
+            }
+        });
+        return kept;
+    }
+
+    // The records a chunk at a time, each record's deletion flag judged.
+    template <class Take>
+    void eachChunk(std::uint64_t from, std::uint32_t count, std::size_t recordLength,
+                   Take take) const {
+        const std::size_t perChunk = std::max<std::size_t>(1, kChunkBytes / recordLength);
+        std::string chunk;
         for (std::uint32_t first = 0; first < count;) {
             const std::size_t inChunk = std::min<std::size_t>(perChunk, count - first);
             chunk.resize(inChunk * recordLength);
             bytes_.read(from + static_cast<std::uint64_t>(first) * recordLength, chunk);
-            std::size_t live = 0;
             for (std::size_t i = 0; i < inChunk; ++i) {
                 const char flag = chunk[i * recordLength];
-                if (flag == ' ')
-                    ++live;
-                else if (flag != '*')
+                if (flag != ' ' && flag != '*')
                     bad("el registro " + std::to_string(first + i + 1) +
                         " no empieza por una marca de borrado");
             }
-            makeRoom(kept, live * used, total);
-            for (std::size_t i = 0; i < inChunk; ++i) {
-                if (chunk[i * recordLength] == ' ') kept.append(chunk, i * recordLength, used);
-            }
+            take(std::string_view(chunk));
             first += static_cast<std::uint32_t>(inChunk);
         }
-        return kept;
-    }
-
-    // Room in `kept` for `more` bytes: twice what it holds, never past `total`, all the records
-    // can give. A fresh string takes exactly what it reserves, where growing one in place may
-    // take twice its old room.
-    static void makeRoom(std::string& kept, std::size_t more, std::size_t total) {
-        const std::size_t needed = kept.size() + more;
-        if (needed <= kept.capacity()) return;
-        std::string larger;
-        larger.reserve(std::min(total, std::max(needed, 2 * kept.size())));
-        larger.append(kept);
-        kept.swap(larger);
     }
 
     const TableBytes& bytes_;

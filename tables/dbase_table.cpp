@@ -296,6 +296,13 @@ std::int32_t Table::asInteger(std::size_t row, std::size_t field) const {
     return static_cast<std::int32_t>(rounded);
 }
 
+std::string_view Table::text(std::size_t row, std::size_t field, std::string& scratch) const {
+    if (treatmentOf(fields_.at(field).type) == Treatment::Text)
+        return withoutTrailingFill(cell(row, field));
+    scratch = asString(row, field);
+    return scratch;
+}
+
 // A logical reads as "True" or "False", the engine's texts of its two values.
 std::string Table::asString(std::size_t row, std::size_t field) const {
     const std::string_view raw = cell(row, field);

@@ -49,6 +49,9 @@ class Table {
     // "True", "False" or, unset, empty. Junk in a numeric or logical field is an Error that says
     // where it is: "'1,5' no es un valor numérico válido (tabla SOLUC, registro 12, campo DIA)".
     std::string asString(std::size_t row, std::size_t field) const;
+    // The same text without a copy where the record holds it as it reads (a text field): a view
+    // into the record, or else into `scratch`, which then holds it.
+    std::string_view text(std::size_t row, std::size_t field, std::string& scratch) const;
     // A number rounded to the nearest integer (halves away from zero), an unset one 0; a text
     // field's text converted as a decimal integer (blank: 0; anything else: "'lunes' no es un
     // valor entero válido (tabla SOLUC, registro 12, campo DIA)"); a logical 1 or 0.

@@ -1,0 +1,112 @@
+#include "import/indice_filas.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace toa::importar {
+namespace {
+
+constexpr std::uint64_t kMascaraFila = 0xffffffffULL;
+
+std::uint32_t etiquetaDe(std::uint64_t hueco) {
+    return static_cast<std::uint32_t>(hueco >> 32);
+}
+
+// Codes of a few characters: eight bytes at a time, each text's length mixed in so that where
+// the pair splits matters.
+std::uint64_t mezclar(std::uint64_t h, std::string_view texto) {
+    constexpr std::uint64_t kPrimo = 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ texto.size()) * kPrimo;
+    for (std::size_t i = 0; i < texto.size(); i += 8) {
+        std::uint64_t bloque = 0;
+        std::memcpy(&bloque, texto.data() + i, std::min<std::size_t>(8, texto.size() - i));
+        h = (h ^ bloque) * kPrimo;
+        h ^= h >> 31;
+    }
+    return h;
+}
+
+}  // namespace
+
+IndiceFilas::IndiceFilas(const tables::Table& tabla, std::size_t campo)
+    : tabla_(tabla), campo_(campo), huecos_(16, 0) {}
+
+IndiceFilas::IndiceFilas(const tables::Table& tabla, std::size_t campo, std::size_t segundo)
+    : tabla_(tabla), campo_(campo), segundo_(segundo), huecos_(16, 0) {}
+
+std::uint32_t IndiceFilas::hash(std::string_view primero, std::string_view segundo) {
+    const std::uint64_t h = mezclar(mezclar(0x9e3779b97f4a7c15ULL, primero), segundo);
+    return static_cast<std::uint32_t>((h * 0x94d049bb133111ebULL) >> 32);
+}
+
+void IndiceFilas::anticipar(std::string_view primero, std::string_view segundo) const {
+    __builtin_prefetch(&huecos_[hash(primero, segundo) & (huecos_.size() - 1)]);
+}
+
+void IndiceFilas::anticiparFila(std::string_view primero, std::string_view segundo) const {
+    const std::uint32_t etiqueta = hash(primero, segundo);
+    const std::size_t mascara = huecos_.size() - 1;
+    for (std::size_t i = etiqueta & mascara; huecos_[i] != 0; i = (i + 1) & mascara) {
+        if (etiquetaDe(huecos_[i]) == etiqueta) {
+            __builtin_prefetch(tabla_.record((huecos_[i] & kMascaraFila) - 1).data());
+            return;
+        }
+    }
+}
+
+bool IndiceFilas::esClave(std::size_t fila, std::string_view primero,
+                          std::string_view segundo) const {
+    std::string copia;
+    if (tabla_.text(fila, campo_, copia) != primero) return false;
+    return !segundo_ || tabla_.text(fila, *segundo_, copia) == segundo;
+}
+
+std::size_t IndiceFilas::hueco(std::string_view primero, std::string_view segundo,
+                               std::uint32_t etiqueta) const {
+    const std::size_t mascara = huecos_.size() - 1;
+    for (std::size_t i = etiqueta & mascara;; i = (i + 1) & mascara) {
+        const Hueco ocupado = huecos_[i];
+        if (ocupado == 0) return i;
+        if (etiquetaDe(ocupado) == etiqueta &&
+            esClave((ocupado & kMascaraFila) - 1, primero, segundo))
+            return i;
+    }
+}
+
+// Twice the slots, each taken one placed again by the hash it keeps.
+void IndiceFilas::ampliar() {
+    std::vector<Hueco> antiguos(2 * huecos_.size(), 0);
+    antiguos.swap(huecos_);
+    const std::size_t mascara = huecos_.size() - 1;
+    for (const Hueco ocupado : antiguos) {
+        if (ocupado == 0) continue;
+        std::size_t i = etiquetaDe(ocupado) & mascara;
+        while (huecos_[i] != 0) i = (i + 1) & mascara;
+        huecos_[i] = ocupado;
+    }
+}
+
+std::size_t IndiceFilas::anadir(std::size_t fila) {
+    // At most three quarters of the slots taken keeps the runs of taken slots short.
+    if (4 * (ocupados_ + 1) > 3 * huecos_.size()) ampliar();
+    std::string copiaPrimero;
+    std::string copiaSegundo;
+    const std::string_view primero = tabla_.text(fila, campo_, copiaPrimero);
+    const std::string_view segundo = segundo_ ? tabla_.text(fila, *segundo_, copiaSegundo) : "";
+    const std::uint32_t etiqueta = hash(primero, segundo);
+    const std::size_t i = hueco(primero, segundo, etiqueta);
+    if (huecos_[i] != 0) return (huecos_[i] & kMascaraFila) - 1;
+    huecos_[i] = (static_cast<std::uint64_t>(etiqueta) << 32) | (fila + 1);
+    ++ocupados_;
+    return fila;
+}
+
+std::optional<std::size_t> IndiceFilas::buscar(std::string_view primero,
+                                               std::string_view segundo) const {
+    const std::size_t i = hueco(primero, segundo, hash(primero, segundo));
+    if (huecos_[i] == 0) return std::nullopt;
+    return (huecos_[i] & kMascaraFila) - 1;
+}
+
+}  // namespace toa::importar

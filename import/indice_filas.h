@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "tables/dbase_table.h"
+
+namespace toa::importar {
+
+// The rows of a table by the texts of one or two of its fields, as the engine reads them back:
+// the first row in record order with each key. For lookup tables of hundreds of thousands of
+// rows, nothing of a row is copied: a compact array of slots holds row numbers and part of each
+// key's hash, and a key is compared where the table holds it, so that a lookup touches the slot
+// and the row it stops at.
+class IndiceFilas {
+  public:
+    // Keyed by one field, or by two: then "ab" + "c" and "a" + "bc" are different keys.
+    IndiceFilas(const tables::Table& tabla, std::size_t campo);
+    IndiceFilas(const tables::Table& tabla, std::size_t campo, std::size_t segundo);
+
+    // Adds the row `fila`, rows being added in record order; returns the first row added with
+    // its key, `fila` itself when it is the first. A field that does not read as text raises the
+    // table's Error.
+    std::size_t anadir(std::size_t fila);
+    // The first row added whose key is these texts; none when no row has it.
+    std::optional<std::size_t> buscar(std::string_view primero,
+                                      std::string_view segundo = {}) const;
+
+    // Bring toward the processor what a lookup of the key will read: its slot, and, once the
+    // slot has come, the row it points to. A run of lookups asks for them a few lookups ahead,
+    // so that their waits on memory overlap.
+    void anticipar(std::string_view primero, std::string_view segundo = {}) const;
+    void anticiparFila(std::string_view primero, std::string_view segundo = {}) const;
+
+  private:
+    // A slot holds the row's number plus one (0: free) in its low 32 bits, enough for any table
+    // since a table file counts its records in 32 bits, and above them the upper half of the
+    // key's hash, which also places the slot, so that the slots grow without reading a key.
+    using Hueco = std::uint64_t;
+    static std::uint32_t hash(std::string_view primero, std::string_view segundo);
+    // The slot of the key, or the free slot where it would go.
+    std::size_t hueco(std::string_view primero, std::string_view segundo,
+                      std::uint32_t etiqueta) const;
+    bool esClave(std::size_t fila, std::string_view primero, std::string_view segundo) const;
+    void ampliar();
+
+    const tables::Table& tabla_;
+    std::size_t campo_;
+    std::optional<std::size_t> segundo_;
+    std::vector<Hueco> huecos_;
+    std::size_t ocupados_ = 0;
+};
+
+}  // namespace toa::importar
