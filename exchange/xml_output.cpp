@@ -22,6 +22,7 @@ OutputSink::OutputSink(std::ostream& stream, const std::string& encoding)
     registerWindows1252Encoding();
     handler_ = xmlFindCharEncodingHandler(encoding.c_str());
     if (handler_ == nullptr) throw XmlError(cannotWrite(encoding));
+    unconverted_ = std::string_view(handler_->name) == "UTF-8";
 }
 
 OutputSink::~OutputSink() {
@@ -30,6 +31,13 @@ OutputSink::~OutputSink() {
 }
 
 void OutputSink::handOn() {
+    if (unconverted_) {
+        if (pending_.empty()) return;
+        stream_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+        if (!stream_) throw XmlError(cannotWrite(encoding_));
+        pending_.clear();
+        return;
+    }
     if (!out_) {
         out_.reset(xmlOutputBufferCreateIO(&writeToStream, nullptr, &stream_, handler_));
         if (!out_) throw XmlError("No hay memoria para guardar el documento");
@@ -44,6 +52,7 @@ void OutputSink::handOn() {
 void OutputSink::finish() {
     held_ = false;
     handOn();
+    if (unconverted_) return;
     if (xmlOutputBufferFlush(out_.get()) < 0 || out_->error != 0) {
         throw XmlError(cannotWrite(encoding_));
     }

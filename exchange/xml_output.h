@@ -1,7 +1,8 @@
 #pragma once
 // Where a document being written goes: UTF-8 gathered in large pieces, handed to libxml2's output,
 // which converts it to the document's encoding (characters that encoding lacks as character
-// references, as libxml2 saves a tree) and writes it into a stream. Internal to exchange/.
+// references, as libxml2 saves a tree) and writes it into a stream; a UTF-8 document's pieces,
+// which libxml2 would only copy, go into the stream as they are. Internal to exchange/.
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ class OutputSink {
     std::ostream& stream_;
     std::string encoding_;
     xmlCharEncodingHandler* handler_;
+    // libxml2's own UTF-8 handler, whose output is its input: everything written is checked
+    // UTF-8 (texts and names by the writers, the rest as the parser read it).
+    bool unconverted_;
     // Made with the first piece, so that a writer that starts over leaves the stream untouched.
     OutputBuffer out_;
     std::string pending_;

@@ -60,92 +60,129 @@ void Document::save(const std::filesystem::path& path) const {
 
 // ---- Elements written straight into a copied document ----
 
-void ElementWriter::write(std::string_view utf8) {
-    out_.write(utf8);
+const ElementWriter::Tag* ElementWriter::findTag(std::string_view name,
+                                                 const std::string_view* attribute) const {
+    for (const Tag& tag : tags_) {
+        if (tag.name == name && tag.hasAttribute == (attribute != nullptr) &&
+            (!attribute || tag.attribute == *attribute))
+            return &tag;
+    }
+    return nullptr;
 }
 
-void ElementWriter::checkName(std::string_view name, std::string_view what) {
-    for (const std::string& known : names_) {
-        if (known == name) return;
+std::size_t ElementWriter::addTag(std::string_view name, const std::string_view* attribute) {
+    checkName(name, "elemento");
+    if (attribute) checkName(*attribute, "atributo");
+    Tag tag{.name = std::string(name),
+            .attribute = attribute ? std::string(*attribute) : std::string(),
+            .hasAttribute = attribute != nullptr,
+            .start = "<" + std::string(name),
+            .end = "</" + std::string(name) + (formatted_ ? ">\n" : ">")};
+    if (attribute) tag.start.append(" ").append(*attribute).append("=\"");
+    tags_.push_back(std::move(tag));
+    return tags_.size() - 1;
+}
+
+std::size_t ElementWriter::tagOf(std::string_view name, const std::string_view* attribute) {
+    const Tag* known = findTag(name, attribute);
+    return known ? static_cast<std::size_t>(known - tags_.data()) : addTag(name, attribute);
+}
+
+const std::string& ElementWriter::indent(std::size_t level) {
+    while (indents_.size() <= level) {
+        std::string text;
+        appendIndent(text, static_cast<int>(indents_.size()));
+        indents_.push_back(std::move(text));
     }
-    xml::checkName(name, what);
-    names_.emplace_back(name);
+    return indents_[level];
 }
 
 void ElementWriter::startChild() {
+    std::string& out = out_.pending();
     if (tagOpen_) {
-        write(formatted_ ? ">\n" : ">");
+        out.append(formatted_ ? ">\n" : ">");
         tagOpen_ = false;
     }
-    if (formatted_) appendIndent(out_.pending(), level_ + static_cast<int>(open_.size()));
+    if (formatted_) out.append(indent(static_cast<std::size_t>(level_) + open_.size()));
 }
 
-void ElementWriter::endChild() {
-    if (formatted_) write("\n");
-}
-
-// `attribute` none for an element without attributes.
-void ElementWriter::startTag(std::string_view name, const std::string_view* attribute,
-                             std::string_view utf8Value) {
-    checkName(name, "elemento");
-    if (attribute) {
-        checkName(*attribute, "atributo");
-        checkXmlText(utf8Value, [&] { return "el atributo «" + std::string(*attribute) + "»"; });
-    }
+// Checked as it is escaped: a value the document cannot carry takes back what the element
+// wrote and raises the check's XmlError.
+void ElementWriter::startTag(const Tag& tag, std::string_view utf8Value) {
+    std::string& out = out_.pending();
+    const std::size_t before = out.size();
+    const bool tagWasOpen = tagOpen_;
     startChild();
-    write("<");
-    write(name);
-    if (attribute) {
-        write(" ");
-        write(*attribute);
-        write("=\"");
-        appendEscaped(out_.pending(), utf8Value, attributeEscape);
-        write("\"");
+    out.append(tag.start);
+    if (!tag.hasAttribute) return;
+    if (!appendCarried(out, utf8Value, attributeEscape)) {
+        out.resize(before);
+        tagOpen_ = tagWasOpen;
+        checkXmlText(utf8Value, [&] { return "el atributo «" + tag.attribute + "»"; });
     }
-}
-
-void ElementWriter::openTag(std::string_view name, const std::string_view* attribute,
-                            std::string_view utf8Value) {
-    startTag(name, attribute, utf8Value);
-    open_.emplace_back(name);
-    tagOpen_ = true;
+    out.push_back('"');
 }
 
 void ElementWriter::open(std::string_view name) {
-    openTag(name, nullptr, {});
+    const std::size_t tag = tagOf(name, nullptr);
+    startTag(tags_[tag], {});
+    open_.push_back(tag);
+    tagOpen_ = true;
+    out_.written();
 }
 
 void ElementWriter::open(std::string_view name, std::string_view attribute,
                          std::string_view utf8Value) {
-    openTag(name, &attribute, utf8Value);
+    const std::size_t tag = tagOf(name, &attribute);
+    startTag(tags_[tag], utf8Value);
+    open_.push_back(tag);
+    tagOpen_ = true;
+    out_.written();
 }
 
 void ElementWriter::close() {
     if (open_.empty()) throw XmlError("No hay ningún elemento abierto que cerrar");
-    const std::string name = std::move(open_.back());
+    const Tag& tag = tags_[open_.back()];
     open_.pop_back();
+    std::string& out = out_.pending();
     if (tagOpen_) {
-        write("/>");  // no children
+        out.append(formatted_ ? "/>\n" : "/>");  // no children
         tagOpen_ = false;
     } else {
-        if (formatted_) appendIndent(out_.pending(), level_ + static_cast<int>(open_.size()));
-        write("</");
-        write(name);
-        write(">");
+        if (formatted_) out.append(indent(static_cast<std::size_t>(level_) + open_.size()));
+        out.append(tag.end);
     }
-    endChild();
+    out_.written();
 }
 
+// The text is checked before the names, the names before the attribute's value.
 void ElementWriter::leaf(std::string_view name, std::string_view attribute,
                          std::string_view utf8Value, std::string_view utf8Text) {
-    checkXmlText(utf8Text, [&] { return "«" + std::string(name) + "»"; });
-    startTag(name, &attribute, utf8Value);
-    write(">");
-    appendEscaped(out_.pending(), utf8Text, textEscape);
-    write("</");
-    write(name);
-    write(">");
-    endChild();
+    const auto describe = [&] { return "«" + std::string(name) + "»"; };
+    const Tag* known = findTag(name, &attribute);
+    if (!known) {
+        checkXmlText(utf8Text, describe);
+        known = &tags_[addTag(name, &attribute)];
+    }
+    std::string& out = out_.pending();
+    const std::size_t before = out.size();
+    const bool tagWasOpen = tagOpen_;
+    bool carried = false;
+    try {
+        startTag(*known, utf8Value);
+        out.push_back('>');
+        carried = appendCarried(out, utf8Text, textEscape);
+    } catch (const XmlError&) {
+        checkXmlText(utf8Text, describe);
+        throw;
+    }
+    if (!carried) {
+        out.resize(before);
+        tagOpen_ = tagWasOpen;
+        checkXmlText(utf8Text, describe);
+    }
+    out.append(known->end);
+    out_.written();
 }
 
 }  // namespace toa::xml

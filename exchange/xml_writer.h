@@ -31,22 +31,32 @@ class ElementWriter {
     ElementWriter(OutputSink& out, bool formatted, int level, bool tagOpen)
         : out_(out), formatted_(formatted), level_(level), tagOpen_(tagOpen) {}
 
+    // A name with an attribute's name, or none, whose names have been checked, as createElement
+    // and setAttribute check them, and the pieces of its tags: each such pair is checked and
+    // laid out once, however many elements have it.
+    struct Tag {
+        std::string name;
+        std::string attribute;
+        bool hasAttribute;
+        std::string start;  // "<name" or "<name attribute=\""
+        std::string end;    // "</name>", and the end of its line when formatted
+    };
+    const Tag* findTag(std::string_view name, const std::string_view* attribute) const;
+    std::size_t addTag(std::string_view name, const std::string_view* attribute);
+    std::size_t tagOf(std::string_view name, const std::string_view* attribute);
+
     void startChild();
-    void endChild();
-    void startTag(std::string_view name, const std::string_view* attribute,
-                  std::string_view utf8Value);
-    void openTag(std::string_view name, const std::string_view* attribute,
-                 std::string_view utf8Value);
-    void write(std::string_view utf8);
-    // As createElement and setAttribute check names, each name once.
-    void checkName(std::string_view name, std::string_view what);
+    // The start tag up to its attribute's value and the value, none without attribute.
+    void startTag(const Tag& tag, std::string_view utf8Value);
+    const std::string& indent(std::size_t level);
 
     OutputSink& out_;
     bool formatted_;
     int level_;
     bool tagOpen_;  // the start tag of the innermost open element still lacks its '>'
-    std::vector<std::string> open_;
-    std::vector<std::string> names_;  // names already checked
+    std::vector<std::size_t> open_;  // the tags of the open elements
+    std::vector<Tag> tags_;
+    std::vector<std::string> indents_;  // by level, as far as needed
 };
 
 }  // namespace toa::xml

@@ -1,5 +1,9 @@
 #include "import/bloque_resultado.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string>
+
 #include "exchange/names.h"
 #include "platform/ansi.h"
 
@@ -9,8 +13,25 @@ void abrirEntrada(xml::ElementWriter& bloque, std::string_view seq) {
     bloque.open(exchange::kListasal, exchange::kSeq, seq);
 }
 
+void abrirEntrada(xml::ElementWriter& bloque, std::string_view prefijo, std::size_t numero) {
+    char seq[48];
+    if (prefijo.size() > sizeof seq - 20) {
+        abrirEntrada(bloque, std::string(prefijo) + std::to_string(numero));
+        return;
+    }
+    std::copy_n(prefijo.data(), prefijo.size(), seq);
+    const char* fin = std::to_chars(seq + prefijo.size(), seq + sizeof seq, numero).ptr;
+    abrirEntrada(bloque, std::string_view(seq, static_cast<std::size_t>(fin - seq)));
+}
+
+// ASCII, nearly every value of the tables, is already UTF-8.
 void escribirItem(xml::ElementWriter& bloque, std::string_view dato, std::string_view textoAnsi) {
-    bloque.leaf(exchange::kSalida, exchange::kDato, dato, utf8FromAnsi(textoAnsi));
+    const bool ascii = std::all_of(textoAnsi.begin(), textoAnsi.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        bloque.leaf(exchange::kSalida, exchange::kDato, dato, textoAnsi);
+    else
+        bloque.leaf(exchange::kSalida, exchange::kDato, dato, utf8FromAnsi(textoAnsi));
 }
 
 }  // namespace toa::importar

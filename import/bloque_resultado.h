@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 #include "exchange/xml_document.h"
@@ -10,6 +11,8 @@ namespace toa::importar {
 
 // Opens an entry `seq`; its items and entries follow until the writer closes it.
 void abrirEntrada(xml::ElementWriter& bloque, std::string_view seq);
+// ... the entry `prefijo` + `numero` ("TRAMO_" and 12: "TRAMO_12").
+void abrirEntrada(xml::ElementWriter& bloque, std::string_view prefijo, std::size_t numero);
 
 // An item whose text is `textoAnsi`, 8-bit text as the tables give it, unchanged.
 void escribirItem(xml::ElementWriter& bloque, std::string_view dato, std::string_view textoAnsi);

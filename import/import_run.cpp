@@ -91,10 +91,6 @@ void escribirEstado(xml::ElementWriter& bloque, std::size_t profesores) {
     bloque.close();
 }
 
-std::string numerada(std::string_view entrada, std::size_t numero) {
-    return std::string(entrada) + std::to_string(numero);
-}
-
 // A teacher's rows are read this many at a time, and their lookups started together.
 constexpr std::size_t kLote = 32;
 
@@ -109,7 +105,7 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
     std::size_t sesiones = 0;
     std::vector<std::optional<FilaSoluc>> leidas;
     for (std::size_t profesor = 0; profesor < proft.recordCount(); ++profesor) {
-        abrirEntrada(bloque, numerada(exchange::kEntradaProfesor, profesor + 1));
+        abrirEntrada(bloque, exchange::kEntradaProfesor, profesor + 1);
         escribirItem(bloque, exchange::kXEmpleado, proft.asString(profesor, xEmpleado));
         escribirItem(bloque, exchange::kFTomapos, proft.asString(profesor, fTomapos));
         if (horario) horario->profesor(profesor);
@@ -145,7 +141,7 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
                             {{fila + 1, prof, std::move(leida)}, "DIA es 0: no es una sesión"});
                     continue;
                 }
-                abrirEntrada(bloque, numerada(exchange::kEntradaSesion, ++sesion));
+                abrirEntrada(bloque, exchange::kEntradaSesion, ++sesion);
                 std::vector<std::string> sinCoincidencia;
                 FilasHalladas halladas;
                 escribirSesion(bloque,
