@@ -94,6 +94,12 @@ void escribirEstado(xml::ElementWriter& bloque, std::size_t profesores) {
 // A teacher's rows are read this many at a time, and their lookups started together.
 constexpr std::size_t kLote = 32;
 
+// A row of the batch, read ahead of its turn, with its lookups' keys; none when it did not read.
+struct Lectura {
+    std::optional<FilaSoluc> fila;
+    Resolucion::Claves claves;
+};
+
 // One entry per teacher, with one entry per timetabled session; returns the sessions written.
 // What the block meets goes to `hallazgos` when given.
 std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, const Soluc& soluc,
@@ -103,7 +109,8 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
     const std::size_t fTomapos = proft.fieldIndex("F_TOMAPOS");
     const std::size_t abrev = proft.fieldIndex("ABREV");
     std::size_t sesiones = 0;
-    std::vector<std::optional<FilaSoluc>> leidas;
+    // In place for the whole run: the keys view the rows they were made of.
+    std::vector<Lectura> lecturas(kLote);
     for (std::size_t profesor = 0; profesor < proft.recordCount(); ++profesor) {
         abrirEntrada(bloque, exchange::kEntradaProfesor, profesor + 1);
         escribirItem(bloque, exchange::kXEmpleado, proft.asString(profesor, xEmpleado));
@@ -114,39 +121,49 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
         std::size_t sesion = 0;
         const std::string prof = proft.asString(profesor, abrev);
         const std::vector<std::size_t> filas = soluc.filasDe(prof);
+        for (std::size_t n = 0; n < std::min(kLote, filas.size()); ++n) soluc.anticipar(filas[n]);
         for (std::size_t desde = 0; desde < filas.size(); desde += kLote) {
             const std::span<const std::size_t> lote(filas.data() + desde,
                                                     std::min(kLote, filas.size() - desde));
             // Read ahead of their turn, so that their waits on memory overlap. A row that does
             // not read is read again in its turn, where its error belongs.
-            leidas.clear();
-            for (const std::size_t fila : lote) {
+            for (std::size_t n = 0; n < lote.size(); ++n) {
+                Lectura& lectura = lecturas[n];
                 try {
-                    leidas.push_back(soluc.fila(fila));
-                    resolucion.anticipar(*leidas.back());
+                    lectura.fila = soluc.fila(lote[n]);
+                    Resolucion::preparar(*lectura.fila, lectura.claves);
+                    resolucion.anticipar(lectura.claves);
                 } catch (const Error&) {
-                    leidas.emplace_back();
+                    lectura.fila.reset();
                 }
             }
-            for (const std::optional<FilaSoluc>& leida : leidas) {
-                if (leida) resolucion.anticiparFilas(*leida);
+            for (std::size_t n = 0; n < lote.size(); ++n) {
+                if (lecturas[n].fila) resolucion.anticiparFilas(lecturas[n].claves);
             }
+            // The next batch's records come while this one is written.
+            for (std::size_t n = desde + kLote; n < std::min(desde + 2 * kLote, filas.size()); ++n)
+                soluc.anticipar(filas[n]);
             for (std::size_t n = 0; n < lote.size(); ++n) {
                 const std::size_t fila = lote[n];
+                Lectura& lectura = lecturas[n];
                 const bool esSesion = soluc.esSesion(fila);
-                FilaSoluc leida = leidas[n] ? std::move(*leidas[n]) : soluc.fila(fila);
+                if (!lectura.fila) {
+                    lectura.fila = soluc.fila(fila);
+                    Resolucion::preparar(*lectura.fila, lectura.claves);
+                }
+                const FilaSoluc& leida = *lectura.fila;
                 if (!esSesion) {
                     if (hallazgos)
                         hallazgos->omitidas.push_back(
-                            {{fila + 1, prof, std::move(leida)}, "DIA es 0: no es una sesión"});
+                            {{fila + 1, prof, leida}, "DIA es 0: no es una sesión"});
                     continue;
                 }
                 abrirEntrada(bloque, exchange::kEntradaSesion, ++sesion);
                 std::vector<std::string> sinCoincidencia;
                 FilasHalladas halladas;
-                escribirSesion(bloque,
-                               resolucion.resolver(leida, hallazgos ? &sinCoincidencia : nullptr,
-                                                   horario ? &halladas : nullptr));
+                escribirSesion(bloque, resolucion.resolver(leida, lectura.claves,
+                                                           hallazgos ? &sinCoincidencia : nullptr,
+                                                           horario ? &halladas : nullptr));
                 if (horario) horario->sesion(fila + 1, leida, halladas);
                 if (!sinCoincidencia.empty()) {
                     hallazgos->sinCoincidencia.push_back(

@@ -18,9 +18,17 @@ std::uint32_t etiquetaDe(std::uint64_t hueco) {
 std::uint64_t mezclar(std::uint64_t h, std::string_view texto) {
     constexpr std::uint64_t kPrimo = 0xbf58476d1ce4e5b9ULL;
     h = (h ^ texto.size()) * kPrimo;
-    for (std::size_t i = 0; i < texto.size(); i += 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= texto.size(); i += 8) {
+        std::uint64_t bloque;
+        std::memcpy(&bloque, texto.data() + i, 8);
+        h = (h ^ bloque) * kPrimo;
+        h ^= h >> 31;
+    }
+    if (i < texto.size()) {
         std::uint64_t bloque = 0;
-        std::memcpy(&bloque, texto.data() + i, std::min<std::size_t>(8, texto.size() - i));
+        for (std::size_t j = texto.size(); j-- > i;)
+            bloque = bloque << 8 | static_cast<unsigned char>(texto[j]);
         h = (h ^ bloque) * kPrimo;
         h ^= h >> 31;
     }
@@ -35,17 +43,17 @@ IndiceFilas::IndiceFilas(const tables::Table& tabla, std::size_t campo)
 IndiceFilas::IndiceFilas(const tables::Table& tabla, std::size_t campo, std::size_t segundo)
     : tabla_(tabla), campo_(campo), segundo_(segundo), huecos_(16, 0) {}
 
-std::uint32_t IndiceFilas::hash(std::string_view primero, std::string_view segundo) {
+IndiceFilas::Clave IndiceFilas::clave(std::string_view primero, std::string_view segundo) {
     const std::uint64_t h = mezclar(mezclar(0x9e3779b97f4a7c15ULL, primero), segundo);
-    return static_cast<std::uint32_t>((h * 0x94d049bb133111ebULL) >> 32);
+    return {primero, segundo, static_cast<std::uint32_t>((h * 0x94d049bb133111ebULL) >> 32)};
 }
 
-void IndiceFilas::anticipar(std::string_view primero, std::string_view segundo) const {
-    __builtin_prefetch(&huecos_[hash(primero, segundo) & (huecos_.size() - 1)]);
+void IndiceFilas::anticipar(const Clave& clave) const {
+    __builtin_prefetch(&huecos_[clave.etiqueta & (huecos_.size() - 1)]);
 }
 
-void IndiceFilas::anticiparFila(std::string_view primero, std::string_view segundo) const {
-    const std::uint32_t etiqueta = hash(primero, segundo);
+void IndiceFilas::anticiparFila(const Clave& clave) const {
+    const std::uint32_t etiqueta = clave.etiqueta;
     const std::size_t mascara = huecos_.size() - 1;
     for (std::size_t i = etiqueta & mascara; huecos_[i] != 0; i = (i + 1) & mascara) {
         if (etiquetaDe(huecos_[i]) == etiqueta) {
@@ -62,14 +70,13 @@ bool IndiceFilas::esClave(std::size_t fila, std::string_view primero,
     return !segundo_ || tabla_.text(fila, *segundo_, copia) == segundo;
 }
 
-std::size_t IndiceFilas::hueco(std::string_view primero, std::string_view segundo,
-                               std::uint32_t etiqueta) const {
+std::size_t IndiceFilas::hueco(const Clave& clave) const {
     const std::size_t mascara = huecos_.size() - 1;
-    for (std::size_t i = etiqueta & mascara;; i = (i + 1) & mascara) {
+    for (std::size_t i = clave.etiqueta & mascara;; i = (i + 1) & mascara) {
         const Hueco ocupado = huecos_[i];
         if (ocupado == 0) return i;
-        if (etiquetaDe(ocupado) == etiqueta &&
-            esClave((ocupado & kMascaraFila) - 1, primero, segundo))
+        if (etiquetaDe(ocupado) == clave.etiqueta &&
+            esClave((ocupado & kMascaraFila) - 1, clave.primero, clave.segundo))
             return i;
     }
 }
@@ -94,17 +101,16 @@ std::size_t IndiceFilas::anadir(std::size_t fila) {
     std::string copiaSegundo;
     const std::string_view primero = tabla_.text(fila, campo_, copiaPrimero);
     const std::string_view segundo = segundo_ ? tabla_.text(fila, *segundo_, copiaSegundo) : "";
-    const std::uint32_t etiqueta = hash(primero, segundo);
-    const std::size_t i = hueco(primero, segundo, etiqueta);
+    const Clave nueva = clave(primero, segundo);
+    const std::size_t i = hueco(nueva);
     if (huecos_[i] != 0) return (huecos_[i] & kMascaraFila) - 1;
-    huecos_[i] = (static_cast<std::uint64_t>(etiqueta) << 32) | (fila + 1);
+    huecos_[i] = (static_cast<std::uint64_t>(nueva.etiqueta) << 32) | (fila + 1);
     ++ocupados_;
     return fila;
 }
 
-std::optional<std::size_t> IndiceFilas::buscar(std::string_view primero,
-                                               std::string_view segundo) const {
-    const std::size_t i = hueco(primero, segundo, hash(primero, segundo));
+std::optional<std::size_t> IndiceFilas::buscar(const Clave& clave) const {
+    const std::size_t i = hueco(clave);
     if (huecos_[i] == 0) return std::nullopt;
     return (huecos_[i] & kMascaraFila) - 1;
 }

@@ -24,25 +24,35 @@ class IndiceFilas {
     // its key, `fila` itself when it is the first. A field that does not read as text raises the
     // table's Error.
     std::size_t anadir(std::size_t fila);
+    // A key, hashed once for the fetches ahead of a lookup and the lookup itself. It views the
+    // texts it was made of.
+    struct Clave {
+        std::string_view primero;
+        std::string_view segundo;
+        std::uint32_t etiqueta;
+    };
+    static Clave clave(std::string_view primero, std::string_view segundo = {});
+
     // The first row added whose key is these texts; none when no row has it.
+    std::optional<std::size_t> buscar(const Clave& clave) const;
     std::optional<std::size_t> buscar(std::string_view primero,
-                                      std::string_view segundo = {}) const;
+                                      std::string_view segundo = {}) const {
+        return buscar(clave(primero, segundo));
+    }
 
     // Bring toward the processor what a lookup of the key will read: its slot, and, once the
     // slot has come, the row it points to. A run of lookups asks for them a few lookups ahead,
     // so that their waits on memory overlap.
-    void anticipar(std::string_view primero, std::string_view segundo = {}) const;
-    void anticiparFila(std::string_view primero, std::string_view segundo = {}) const;
+    void anticipar(const Clave& clave) const;
+    void anticiparFila(const Clave& clave) const;
 
   private:
     // A slot holds the row's number plus one (0: free) in its low 32 bits, enough for any table
     // since a table file counts its records in 32 bits, and above them the upper half of the
     // key's hash, which also places the slot, so that the slots grow without reading a key.
     using Hueco = std::uint64_t;
-    static std::uint32_t hash(std::string_view primero, std::string_view segundo);
     // The slot of the key, or the free slot where it would go.
-    std::size_t hueco(std::string_view primero, std::string_view segundo,
-                      std::uint32_t etiqueta) const;
+    std::size_t hueco(const Clave& clave) const;
     bool esClave(std::size_t fila, std::string_view primero, std::string_view segundo) const;
     void ampliar();
 

@@ -90,7 +90,24 @@ std::string Resolucion::materiaDe(std::size_t fila) const {
                                                                : asignomt2.asString(fila, materia_);
 }
 
+void Resolucion::preparar(const FilaSoluc& fila, Claves& claves) {
+    claves.diho = tables::claveDiho(fila.dia, fila.hora);
+    claves.asignacion = IndiceFilas::clave(fila.asig, fila.codgrupo);
+    claves.tarea = IndiceFilas::clave(fila.tarea);
+    claves.grupo = IndiceFilas::clave(fila.codgrupo);
+    claves.tramo = IndiceFilas::clave(claves.diho);
+    claves.aula = IndiceFilas::clave(fila.aula);
+}
+
 Sesion Resolucion::resolver(const FilaSoluc& fila, std::vector<std::string>* sinCoincidencia,
+                            FilasHalladas* halladas) const {
+    Claves claves;
+    preparar(fila, claves);
+    return resolver(fila, claves, sinCoincidencia, halladas);
+}
+
+Sesion Resolucion::resolver(const FilaSoluc& fila, const Claves& claves,
+                            std::vector<std::string>* sinCoincidencia,
                             FilasHalladas* halladas) const {
     Sesion sesion;
     std::string claveCurso;
@@ -98,15 +115,15 @@ Sesion Resolucion::resolver(const FilaSoluc& fila, std::vector<std::string>* sin
         if (falta && sinCoincidencia) sinCoincidencia->emplace_back(codigo);
     };
 
-    if (const auto asignacion = asignaciones_.buscar(fila.asig, fila.codgrupo)) {
+    if (const auto asignacion = asignaciones_.buscar(claves.asignacion)) {
         sesion.materia = tablas_.asigt.asString(*asignacion, clave_);
     }
 
     // A task row with an empty CODTAREA empties the activity: the row's value is replaced.
-    const std::optional<std::size_t> tarea = tareas_.buscar(fila.tarea);
+    const std::optional<std::size_t> tarea = tareas_.buscar(claves.tarea);
     sesion.actividad = tarea ? tablas_.asignomt.asString(*tarea, codTarea_) : fila.tarea;
 
-    const std::optional<std::size_t> grupo = grupos_.buscar(fila.codgrupo);
+    const std::optional<std::size_t> grupo = grupos_.buscar(claves.grupo);
     if (grupo) {
         sesion.unidad = tablas_.grupost.asString(*grupo, claveGrupo_);
         claveCurso = tablas_.grupost.asString(*grupo, claveCurso_);
@@ -118,13 +135,13 @@ Sesion Resolucion::resolver(const FilaSoluc& fila, std::vector<std::string>* sin
         sinClave || halladas ? asignaturasCurso_.buscar(fila.asig, claveCurso) : std::nullopt;
     if (asignatura && sinClave) sesion.materia = materiaDe(*asignatura);
 
-    const std::optional<std::size_t> tramo = tramos_.buscar(tables::claveDiho(fila.dia, fila.hora));
+    const std::optional<std::size_t> tramo = tramos_.buscar(claves.tramo);
     if (tramo) {
         sesion.dia = tablas_.diashorast.asString(*tramo, diaTramo_);
         sesion.tramo = tablas_.diashorast.asString(*tramo, codDiho_);
     }
 
-    const std::optional<std::size_t> aula = aulas_.buscar(fila.aula);
+    const std::optional<std::size_t> aula = aulas_.buscar(claves.aula);
     if (aula) sesion.depcentro = tablas_.aulat.asString(*aula, depCentro_);
 
     if (halladas)
@@ -137,18 +154,19 @@ Sesion Resolucion::resolver(const FilaSoluc& fila, std::vector<std::string>* sin
     anotar(!tramo, "tramo");
     return sesion;
 }
-void Resolucion::anticipar(const FilaSoluc& fila) const {
-    asignaciones_.anticipar(fila.asig, fila.codgrupo);
-    tareas_.anticipar(fila.tarea);
-    grupos_.anticipar(fila.codgrupo);
-    aulas_.anticipar(fila.aula);
+
+void Resolucion::anticipar(const Claves& claves) const {
+    asignaciones_.anticipar(claves.asignacion);
+    tareas_.anticipar(claves.tarea);
+    grupos_.anticipar(claves.grupo);
+    aulas_.anticipar(claves.aula);
 }
 
-void Resolucion::anticiparFilas(const FilaSoluc& fila) const {
-    asignaciones_.anticiparFila(fila.asig, fila.codgrupo);
-    tareas_.anticiparFila(fila.tarea);
-    grupos_.anticiparFila(fila.codgrupo);
-    aulas_.anticiparFila(fila.aula);
+void Resolucion::anticiparFilas(const Claves& claves) const {
+    asignaciones_.anticiparFila(claves.asignacion);
+    tareas_.anticiparFila(claves.tarea);
+    grupos_.anticiparFila(claves.grupo);
+    aulas_.anticiparFila(claves.aula);
 }
 
 void escribirSesion(xml::ElementWriter& entrada, const Sesion& sesion) {

@@ -66,16 +66,31 @@ class Resolucion {
     // A table that lacks a field the lookups read raises an Error naming table and field.
     explicit Resolucion(const TablasBusqueda& tablas);
 
+    // The keys of a row's lookups, hashed once for the fetches ahead and the lookups themselves.
+    // They view the row they were made of, and their own slot key: made in place, never moved.
+    struct Claves {
+        std::string diho;  // DIA + HORA, the slot's DIHO
+        IndiceFilas::Clave asignacion;
+        IndiceFilas::Clave tarea;
+        IndiceFilas::Clave grupo;
+        IndiceFilas::Clave tramo;
+        IndiceFilas::Clave aula;
+    };
+    static void preparar(const FilaSoluc& fila, Claves& claves);
+
     // Adds to `sinCoincidencia`, when given, each code of the row that matched no row: "asignatura"
     // (no subject key found), "grupo", "tarea", "aula" (each when not empty) and "tramo".
     // Sets `halladas`, when given, to the rows the lookups stopped at.
     Sesion resolver(const FilaSoluc& fila, std::vector<std::string>* sinCoincidencia = nullptr,
                     FilasHalladas* halladas = nullptr) const;
+    // ... with the keys preparar made of `fila`.
+    Sesion resolver(const FilaSoluc& fila, const Claves& claves,
+                    std::vector<std::string>* sinCoincidencia, FilasHalladas* halladas) const;
 
-    // Bring toward the processor what resolving `fila` will read from the larger tables: first
+    // Bring toward the processor what resolving a row will read from the larger tables: first
     // the slots of its lookups, then, once they have come, the rows they point to.
-    void anticipar(const FilaSoluc& fila) const;
-    void anticiparFilas(const FilaSoluc& fila) const;
+    void anticipar(const Claves& claves) const;
+    void anticiparFilas(const Claves& claves) const;
 
   private:
     std::string materiaDe(std::size_t filaAsignomt2) const;

@@ -39,6 +39,13 @@ bool Soluc::esSesion(std::size_t fila) const {
     return soluc_.asInteger(fila, dia_) != 0;
 }
 
+void Soluc::anticipar(std::size_t fila) const {
+    if (fila >= soluc_.recordCount()) return;
+    const std::string_view registro = soluc_.record(fila);
+    __builtin_prefetch(registro.data());
+    __builtin_prefetch(registro.data() + registro.size() - 1);
+}
+
 FilaSoluc Soluc::fila(std::size_t fila) const {
     return FilaSoluc{
         .asig = soluc_.asString(fila, asig_),

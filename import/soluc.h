@@ -25,6 +25,8 @@ class Soluc {
     // A row whose DIA as an integer is 0 (a blank DIA reads as 0) is no timetabled session.
     bool esSesion(std::size_t fila) const;
     FilaSoluc fila(std::size_t fila) const;
+    // Bring the row toward the processor, ahead of its reading.
+    void anticipar(std::size_t fila) const;
     // Every teacher code of SOLUC, as the first row that has it, in record order.
     const std::vector<std::size_t>& profesores() const { return primeras_; }
     std::string prof(std::size_t fila) const { return soluc_.asString(fila, prof_); }
