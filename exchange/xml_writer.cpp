@@ -155,6 +155,40 @@ void ElementWriter::close() {
     out_.written();
 }
 
+ElementWriter::Leaf ElementWriter::leafForm(std::string_view name, std::string_view attribute,
+                                            std::string_view utf8Value) {
+    const std::size_t tag = tagOf(name, &attribute);
+    for (std::size_t form = 0; form < leafForms_.size(); ++form) {
+        if (leafForms_[form].tag == tag && leafForms_[form].value == utf8Value) return {form};
+    }
+    std::string start = tags_[tag].start;
+    if (!appendCarried(start, utf8Value, attributeEscape)) {
+        checkXmlText(utf8Value, [&] { return "el atributo «" + std::string(attribute) + "»"; });
+    }
+    start.append("\">");
+    leafForms_.push_back({tag, std::string(utf8Value), std::move(start)});
+    return {leafForms_.size() - 1};
+}
+
+// Checked as it is escaped: a text the document cannot carry takes back what the element wrote
+// and raises the check's XmlError.
+void ElementWriter::leaf(Leaf form, std::string_view utf8Text) {
+    const LeafForm& leaf = leafForms_[form.form];
+    const Tag& tag = tags_[leaf.tag];
+    std::string& out = out_.pending();
+    const std::size_t before = out.size();
+    const bool tagWasOpen = tagOpen_;
+    startChild();
+    out.append(leaf.start);
+    if (!appendCarried(out, utf8Text, textEscape)) {
+        out.resize(before);
+        tagOpen_ = tagWasOpen;
+        checkXmlText(utf8Text, [&] { return "«" + tag.name + "»"; });
+    }
+    out.append(tag.end);
+    out_.written();
+}
+
 // The text is checked before the names, the names before the attribute's value.
 void ElementWriter::leaf(std::string_view name, std::string_view attribute,
                          std::string_view utf8Value, std::string_view utf8Text) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,14 @@ class ElementWriter {
     void leaf(std::string_view name, std::string_view attribute, std::string_view utf8Value,
               std::string_view utf8Text);
 
+    // The start of such elements, their names and the attribute's value checked (in that order)
+    // and laid out once for the many elements of this writer that share them.
+    struct Leaf {
+        std::size_t form;
+    };
+    Leaf leafForm(std::string_view name, std::string_view attribute, std::string_view utf8Value);
+    void leaf(Leaf form, std::string_view utf8Text);
+
   private:
     friend class DocumentCopy;
     // Children of an element whose children are at `level`, each on a line of its own when
@@ -41,6 +50,11 @@ class ElementWriter {
         std::string start;  // "<name" or "<name attribute=\""
         std::string end;    // "</name>", and the end of its line when formatted
     };
+    struct LeafForm {
+        std::size_t tag;
+        std::string value;
+        std::string start;  // the whole start tag
+    };
     const Tag* findTag(std::string_view name, const std::string_view* attribute) const;
     std::size_t addTag(std::string_view name, const std::string_view* attribute);
     std::size_t tagOf(std::string_view name, const std::string_view* attribute);
@@ -56,6 +70,7 @@ class ElementWriter {
     bool tagOpen_;  // the start tag of the innermost open element still lacks its '>'
     std::vector<std::size_t> open_;  // the tags of the open elements
     std::vector<Tag> tags_;
+    std::vector<LeafForm> leafForms_;
     std::vector<std::string> indents_;  // by level, as far as needed
 };
 

@@ -86,11 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         toa::exchange::writeResultDocument(
             toa::xml::Source::memory("<SERVICIO><SALIDAS/></SERVICIO>", "fuzz.xml"), result,
             [&](toa::xml::ElementWriter& escritor) {
+                const toa::importar::ItemsSesion items(escritor);
                 for (std::size_t row = 0; row < soluc.recordCount(); ++row) {
                     for (const std::size_t fila : sesiones.filasDe(soluc.asString(row, prof))) {
                         if (!sesiones.esSesion(fila)) continue;
                         toa::importar::abrirEntrada(escritor, "TRAMO_1");
-                        toa::importar::escribirSesion(escritor,
+                        toa::importar::escribirSesion(escritor, items,
                                                       resolucion.resolver(sesiones.fila(fila)));
                         escritor.close();
                     }

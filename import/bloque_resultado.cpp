@@ -24,14 +24,33 @@ void abrirEntrada(xml::ElementWriter& bloque, std::string_view prefijo, std::siz
     abrirEntrada(bloque, std::string_view(seq, static_cast<std::size_t>(fin - seq)));
 }
 
+namespace {
+
 // ASCII, nearly every value of the tables, is already UTF-8.
-void escribirItem(xml::ElementWriter& bloque, std::string_view dato, std::string_view textoAnsi) {
+template <class Escribir>
+void enUtf8(std::string_view textoAnsi, Escribir escribir) {
     const bool ascii = std::all_of(textoAnsi.begin(), textoAnsi.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii)
-        bloque.leaf(exchange::kSalida, exchange::kDato, dato, textoAnsi);
+        escribir(textoAnsi);
     else
-        bloque.leaf(exchange::kSalida, exchange::kDato, dato, utf8FromAnsi(textoAnsi));
+        escribir(utf8FromAnsi(textoAnsi));
+}
+
+}  // namespace
+
+void escribirItem(xml::ElementWriter& bloque, std::string_view dato, std::string_view textoAnsi) {
+    enUtf8(textoAnsi, [&](std::string_view utf8) {
+        bloque.leaf(exchange::kSalida, exchange::kDato, dato, utf8);
+    });
+}
+
+Item formaItem(xml::ElementWriter& bloque, std::string_view dato) {
+    return bloque.leafForm(exchange::kSalida, exchange::kDato, dato);
+}
+
+void escribirItem(xml::ElementWriter& bloque, Item item, std::string_view textoAnsi) {
+    enUtf8(textoAnsi, [&](std::string_view utf8) { bloque.leaf(item, utf8); });
 }
 
 }  // namespace toa::importar

@@ -17,4 +17,9 @@ void abrirEntrada(xml::ElementWriter& bloque, std::string_view prefijo, std::siz
 // An item whose text is `textoAnsi`, 8-bit text as the tables give it, unchanged.
 void escribirItem(xml::ElementWriter& bloque, std::string_view dato, std::string_view textoAnsi);
 
+// ... an item of a kind the writer has laid out once, for the many items of that kind.
+using Item = xml::ElementWriter::Leaf;
+Item formaItem(xml::ElementWriter& bloque, std::string_view dato);
+void escribirItem(xml::ElementWriter& bloque, Item item, std::string_view textoAnsi);
+
 }  // namespace toa::importar

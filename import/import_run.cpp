@@ -108,13 +108,16 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
     const std::size_t xEmpleado = proft.fieldIndex("X_EMPLEADO");
     const std::size_t fTomapos = proft.fieldIndex("F_TOMAPOS");
     const std::size_t abrev = proft.fieldIndex("ABREV");
+    const Item xEmpleadoItem = formaItem(bloque, exchange::kXEmpleado);
+    const Item fTomaposItem = formaItem(bloque, exchange::kFTomapos);
+    const ItemsSesion items(bloque);
     std::size_t sesiones = 0;
     // In place for the whole run: the keys view the rows they were made of.
     std::vector<Lectura> lecturas(kLote);
     for (std::size_t profesor = 0; profesor < proft.recordCount(); ++profesor) {
         abrirEntrada(bloque, exchange::kEntradaProfesor, profesor + 1);
-        escribirItem(bloque, exchange::kXEmpleado, proft.asString(profesor, xEmpleado));
-        escribirItem(bloque, exchange::kFTomapos, proft.asString(profesor, fTomapos));
+        escribirItem(bloque, xEmpleadoItem, proft.asString(profesor, xEmpleado));
+        escribirItem(bloque, fTomaposItem, proft.asString(profesor, fTomapos));
         if (horario) horario->profesor(profesor);
 
         // Numbered without gaps: a row that is no session takes no number.
@@ -161,9 +164,10 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
                 abrirEntrada(bloque, exchange::kEntradaSesion, ++sesion);
                 std::vector<std::string> sinCoincidencia;
                 FilasHalladas halladas;
-                escribirSesion(bloque, resolucion.resolver(leida, lectura.claves,
-                                                           hallazgos ? &sinCoincidencia : nullptr,
-                                                           horario ? &halladas : nullptr));
+                escribirSesion(bloque, items,
+                               resolucion.resolver(leida, lectura.claves,
+                                                   hallazgos ? &sinCoincidencia : nullptr,
+                                                   horario ? &halladas : nullptr));
                 if (horario) horario->sesion(fila + 1, leida, halladas);
                 if (!sinCoincidencia.empty()) {
                     hallazgos->sinCoincidencia.push_back(

@@ -169,13 +169,21 @@ void Resolucion::anticiparFilas(const Claves& claves) const {
     aulas_.anticiparFila(claves.aula);
 }
 
-void escribirSesion(xml::ElementWriter& entrada, const Sesion& sesion) {
-    escribirItem(entrada, exchange::kXActividad, sesion.actividad);
-    escribirItem(entrada, exchange::kNDiasemana, sesion.dia);
-    escribirItem(entrada, exchange::kXTramo, sesion.tramo);
-    escribirItem(entrada, exchange::kXDepcentro, sesion.depcentro);
-    escribirItem(entrada, exchange::kXMateriaomc, sesion.materia);
-    escribirItem(entrada, exchange::kXUnidad, sesion.unidad);
+ItemsSesion::ItemsSesion(xml::ElementWriter& bloque)
+    : actividad(formaItem(bloque, exchange::kXActividad)),
+      dia(formaItem(bloque, exchange::kNDiasemana)),
+      tramo(formaItem(bloque, exchange::kXTramo)),
+      depcentro(formaItem(bloque, exchange::kXDepcentro)),
+      materia(formaItem(bloque, exchange::kXMateriaomc)),
+      unidad(formaItem(bloque, exchange::kXUnidad)) {}
+
+void escribirSesion(xml::ElementWriter& entrada, const ItemsSesion& items, const Sesion& sesion) {
+    escribirItem(entrada, items.actividad, sesion.actividad);
+    escribirItem(entrada, items.dia, sesion.dia);
+    escribirItem(entrada, items.tramo, sesion.tramo);
+    escribirItem(entrada, items.depcentro, sesion.depcentro);
+    escribirItem(entrada, items.materia, sesion.materia);
+    escribirItem(entrada, items.unidad, sesion.unidad);
 }
 
 }  // namespace toa::importar

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/xml_document.h"
+#include "import/bloque_resultado.h"
 #include "import/indice_filas.h"
 #include "tables/dbase_table.h"
 
@@ -120,7 +121,18 @@ class Resolucion {
     IndiceFilas aulas_;
 };
 
+// The six items of a session entry, laid out once for the writer of the block.
+struct ItemsSesion {
+    explicit ItemsSesion(xml::ElementWriter& bloque);
+    Item actividad;
+    Item dia;
+    Item tramo;
+    Item depcentro;
+    Item materia;
+    Item unidad;
+};
+
 // The six items of the open session entry, in the order the administration system reads.
-void escribirSesion(xml::ElementWriter& entrada, const Sesion& sesion);
+void escribirSesion(xml::ElementWriter& entrada, const ItemsSesion& items, const Sesion& sesion);
 
 }  // namespace toa::importar
