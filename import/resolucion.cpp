@@ -27,6 +27,18 @@ bool vacioRecortado(std::string_view texto) {
     return trimControls(texto).empty();
 }
 
+// A value as Table::asString reads it, without a copy where the record holds it as it reads.
+class Valor {
+  public:
+    Valor(const Table& tabla, std::size_t fila, std::size_t campo)
+        : texto_(tabla.text(fila, campo, copia_)) {}
+    operator std::string_view() const { return texto_; }
+
+  private:
+    std::string copia_;
+    std::string_view texto_;
+};
+
 }  // namespace
 
 // Each table's fields are looked for, then its index built, one table after the other.
@@ -36,15 +48,17 @@ Resolucion::Resolucion(const TablasBusqueda& tablas)
           const Table& asigt = tablas.asigt;
           IndiceFilas indice(asigt, asigt.fieldIndex("CASIG"), asigt.fieldIndex("CGRUP"));
           clave_ = asigt.fieldIndex("CLAVE");
-          return indexar(std::move(indice), asigt,
-                         [&](std::size_t fila) { asigt.asString(fila, clave_); });
+          return indexar(std::move(indice), asigt, [&](std::size_t fila) {
+              Valor{asigt, fila, clave_};
+          });
       }()),
       tareas_([&] {
           const Table& asignomt = tablas.asignomt;
           IndiceFilas indice(asignomt, asignomt.fieldIndex("COD"));
           codTarea_ = asignomt.fieldIndex("CODTAREA");
-          return indexar(std::move(indice), asignomt,
-                         [&](std::size_t fila) { asignomt.asString(fila, codTarea_); });
+          return indexar(std::move(indice), asignomt, [&](std::size_t fila) {
+              Valor{asignomt, fila, codTarea_};
+          });
       }()),
       grupos_([&] {
           const Table& grupost = tablas.grupost;
@@ -52,8 +66,8 @@ Resolucion::Resolucion(const TablasBusqueda& tablas)
           claveGrupo_ = grupost.fieldIndex("CLAVE");
           claveCurso_ = grupost.fieldIndex("CLAVECURSO");
           return indexar(std::move(indice), grupost, [&](std::size_t fila) {
-              grupost.asString(fila, claveGrupo_);
-              grupost.asString(fila, claveCurso_);
+              Valor{grupost, fila, claveGrupo_};
+              Valor{grupost, fila, claveCurso_};
           });
       }()),
       // The fallback looks among the rows whose COD is the subject's code for the first with
@@ -72,22 +86,24 @@ Resolucion::Resolucion(const TablasBusqueda& tablas)
           diaTramo_ = diashorast.fieldIndex("DIA");
           codDiho_ = diashorast.fieldIndex("CODDIHO");
           return indexar(std::move(indice), diashorast, [&](std::size_t fila) {
-              diashorast.asString(fila, diaTramo_);
-              diashorast.asString(fila, codDiho_);
+              Valor{diashorast, fila, diaTramo_};
+              Valor{diashorast, fila, codDiho_};
           });
       }()),
       aulas_([&] {
           const Table& aulat = tablas.aulat;
           IndiceFilas indice(aulat, aulat.fieldIndex("ABREV"));
           depCentro_ = aulat.fieldIndex("DEPCENTRO");
-          return indexar(std::move(indice), aulat,
-                         [&](std::size_t fila) { aulat.asString(fila, depCentro_); });
+          return indexar(std::move(indice), aulat, [&](std::size_t fila) {
+              Valor{aulat, fila, depCentro_};
+          });
       }()) {}
 
 std::string Resolucion::materiaDe(std::size_t fila) const {
     const Table& asignomt2 = tablas_.asignomt2;
-    return vacioRecortado(asignomt2.asString(fila, alectiva_)) ? std::string()
-                                                               : asignomt2.asString(fila, materia_);
+    return vacioRecortado(Valor(asignomt2, fila, alectiva_))
+               ? std::string()
+               : std::string(Valor(asignomt2, fila, materia_));
 }
 
 void Resolucion::preparar(const FilaSoluc& fila, Claves& claves) {
@@ -116,17 +132,20 @@ Sesion Resolucion::resolver(const FilaSoluc& fila, const Claves& claves,
     };
 
     if (const auto asignacion = asignaciones_.buscar(claves.asignacion)) {
-        sesion.materia = tablas_.asigt.asString(*asignacion, clave_);
+        sesion.materia = Valor(tablas_.asigt, *asignacion, clave_);
     }
 
     // A task row with an empty CODTAREA empties the activity: the row's value is replaced.
     const std::optional<std::size_t> tarea = tareas_.buscar(claves.tarea);
-    sesion.actividad = tarea ? tablas_.asignomt.asString(*tarea, codTarea_) : fila.tarea;
+    if (tarea)
+        sesion.actividad = Valor(tablas_.asignomt, *tarea, codTarea_);
+    else
+        sesion.actividad = fila.tarea;
 
     const std::optional<std::size_t> grupo = grupos_.buscar(claves.grupo);
     if (grupo) {
-        sesion.unidad = tablas_.grupost.asString(*grupo, claveGrupo_);
-        claveCurso = tablas_.grupost.asString(*grupo, claveCurso_);
+        sesion.unidad = Valor(tablas_.grupost, *grupo, claveGrupo_);
+        claveCurso = Valor(tablas_.grupost, *grupo, claveCurso_);
     }
 
     // The subject's catalogue row is only looked for when the fallback or the caller needs it.
@@ -137,12 +156,12 @@ Sesion Resolucion::resolver(const FilaSoluc& fila, const Claves& claves,
 
     const std::optional<std::size_t> tramo = tramos_.buscar(claves.tramo);
     if (tramo) {
-        sesion.dia = tablas_.diashorast.asString(*tramo, diaTramo_);
-        sesion.tramo = tablas_.diashorast.asString(*tramo, codDiho_);
+        sesion.dia = Valor(tablas_.diashorast, *tramo, diaTramo_);
+        sesion.tramo = Valor(tablas_.diashorast, *tramo, codDiho_);
     }
 
     const std::optional<std::size_t> aula = aulas_.buscar(claves.aula);
-    if (aula) sesion.depcentro = tablas_.aulat.asString(*aula, depCentro_);
+    if (aula) sesion.depcentro = Valor(tablas_.aulat, *aula, depCentro_);
 
     if (halladas)
         *halladas = {.asignatura = asignatura, .grupo = grupo, .tramo = tramo, .aula = aula};

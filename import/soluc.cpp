@@ -8,8 +8,8 @@ Soluc::Soluc(const tables::Table& soluc)
       codgrupo_(soluc.fieldIndex("CODGRUPO")),
       tarea_(soluc.fieldIndex("TAREA")),
       aula_(soluc.fieldIndex("AULA")),
-      dia_(soluc.fieldIndex("DIA")),
-      hora_(soluc.fieldIndex("HORA")),
+      dias_(soluc, soluc.fieldIndex("DIA")),
+      horas_(soluc, soluc.fieldIndex("HORA")),
       prof_(soluc.fieldIndex("PROF")),
       porProfesor_(soluc, prof_),
       siguiente_(soluc.recordCount(), kNinguna) {
@@ -36,7 +36,7 @@ std::vector<std::size_t> Soluc::filasDe(std::string_view prof) const {
 }
 
 bool Soluc::esSesion(std::size_t fila) const {
-    return soluc_.asInteger(fila, dia_) != 0;
+    return dias_.entero(fila) != 0;
 }
 
 void Soluc::anticipar(std::size_t fila) const {
@@ -52,8 +52,8 @@ FilaSoluc Soluc::fila(std::size_t fila) const {
         .codgrupo = soluc_.asString(fila, codgrupo_),
         .tarea = soluc_.asString(fila, tarea_),
         .aula = soluc_.asString(fila, aula_),
-        .dia = soluc_.asString(fila, dia_),
-        .hora = soluc_.asInteger(fila, hora_),
+        .dia = dias_.texto(fila),
+        .hora = horas_.entero(fila),
     };
 }
 

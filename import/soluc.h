@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import/indice_filas.h"
+#include "import/lecturas_repetidas.h"
 #include "import/resolucion.h"
 #include "tables/dbase_table.h"
 
@@ -39,8 +40,8 @@ class Soluc {
     std::size_t codgrupo_;
     std::size_t tarea_;
     std::size_t aula_;
-    std::size_t dia_;
-    std::size_t hora_;
+    LecturasRepetidas dias_;
+    LecturasRepetidas horas_;
     std::size_t prof_;
     IndiceFilas porProfesor_;
     std::vector<std::size_t> primeras_;

@@ -163,5 +163,33 @@ TEST(Soluc, AgrupaPorProfesorYLeeDiaYHoraComoElMotor) {
     }
 }
 
+// A day or hour read once serves every row with the same cell; a cell that does not read as an
+// integer still fails on each of its rows, naming that row.
+TEST(Soluc, UnaCeldaRepetidaSeLeeUnaVezYSuFalloNombraCadaFila) {
+    const Table soluc = tabla(tables::SOLUC, {
+                                                 {{"PROF", "AB"}, {"DIA", 3e9}, {"HORA", 2.0}},
+                                                 {{"PROF", "AB"}, {"DIA", 3.0}, {"HORA", 2.0}},
+                                                 {{"PROF", "AB"}, {"DIA", 3e9}, {"HORA", 2.0}},
+                                                 {{"PROF", "AB"}, {"DIA", 3.0}, {"HORA", 7.0}},
+                                             });
+    const Soluc vista(soluc);
+    for (const std::size_t fila : {0u, 2u}) {
+        EXPECT_EQ(vista.fila(fila).dia, "3000000000");
+        try {
+            vista.esSesion(fila);
+            ADD_FAILURE() << fila;
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(),
+                         ("3000000000 no cabe en un valor entero (tabla SOLUC, registro " +
+                          std::to_string(fila + 1) + ", campo DIA)")
+                             .c_str());
+        }
+    }
+    EXPECT_TRUE(vista.esSesion(1));
+    EXPECT_EQ(vista.fila(1).hora, 2);
+    EXPECT_EQ(vista.fila(3).dia, "3");
+    EXPECT_EQ(vista.fila(3).hora, 7);
+}
+
 }  // namespace
 }  // namespace toa::importar
