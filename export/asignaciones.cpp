@@ -21,15 +21,28 @@ constexpr int kSesionesSencillas = 13;
 // The item of a subject that holds its minutes.
 constexpr std::size_t kMinutos = 4;
 
+// A group's fields that its assignment rows copy, as read back.
+struct Grupo {
+    std::string abrev;
+    std::string nivel;
+    std::string curso;
+    std::string grupo;
+};
+
 // The tables are searched by their fields as read back, so an index built once finds what a walk
 // from the first row would: all group rows of a course in table order, and the first task row
 // of a task key.
-using IndiceGrupos = std::unordered_map<std::string, std::vector<std::size_t>>;
+using IndiceGrupos = std::unordered_map<std::string, std::vector<Grupo>>;
 
 IndiceGrupos gruposPorCurso(const tables::Table& GRUPOST) {
+    const std::size_t claveCurso = GRUPOST.fieldIndex("CLAVECURSO"),
+                      abrev = GRUPOST.fieldIndex("ABREV"), nivel = GRUPOST.fieldIndex("NIVEL"),
+                      curso = GRUPOST.fieldIndex("CURSO"), grupo = GRUPOST.fieldIndex("GRUPO");
     IndiceGrupos indice;
     for (std::size_t fila = 0; fila < GRUPOST.recordCount(); ++fila) {
-        indice[leido(GRUPOST, fila, "CLAVECURSO")].push_back(fila);
+        indice[GRUPOST.asString(fila, claveCurso)].push_back(
+            {GRUPOST.asString(fila, abrev), GRUPOST.asString(fila, nivel),
+             GRUPOST.asString(fila, curso), GRUPOST.asString(fila, grupo)});
     }
     return indice;
 }
@@ -74,32 +87,39 @@ tables::Table CrearAsignaciones(const Entradas& materias, const tables::Table& G
                       curso = campo("CURSO"), grupo = campo("GRUPO"), horasCampo = campo("HORAS"),
                       sesionesCampo = campo("SESIONES"), clave = campo("CLAVE"),
                       claveCurso = campo("CLAVECURSO"), ctarea = campo("CTAREA");
-    const std::size_t abrev = GRUPOST.fieldIndex("ABREV"), nivelGrupo = GRUPOST.fieldIndex("NIVEL"),
-                      cursoGrupo = GRUPOST.fieldIndex("CURSO"),
-                      grupoGrupo = GRUPOST.fieldIndex("GRUPO");
+    const std::string elementoMinutos = std::to_string(kMinutos + 1);  // as messages count items
+    // Every row is known before the first is made: the table takes its room once.
+    std::size_t filas = 0;
+    for (const exchange::Entry& entrada : materias) {
+        if (!entrada.used()) continue;
+        if (const auto delCurso = grupos.find(entrada.item(3)); delCurso != grupos.end())
+            filas += delCurso->second.size();
+    }
+    ASIGT.reserve(filas);
     for (const exchange::Entry& entrada : materias) {
         if (!entrada.used()) continue;
         const auto delCurso = grupos.find(entrada.item(3));
         // A subject of a course without groups yields nothing, not even a minutes error.
         if (delCurso == grupos.end()) {
-            hallazgos.sinGrupos(entradaDe(exchange::kMaterias, entrada), entrada.item(3));
+            if (hallazgos.reune())
+                hallazgos.sinGrupos(entradaDe(exchange::kMaterias, entrada), entrada.item(3));
             continue;
         }
         const std::optional<int> deMinutos = numeroDeItem(
-            entradaDe(exchange::kMaterias, entrada), entrada.place, std::to_string(kMinutos + 1),
+            [&] { return entradaDe(exchange::kMaterias, entrada); }, entrada.place, elementoMinutos,
             [&] { return horasAsignatura(entrada.item(kMinutos)); }, hallazgos);
         if (!deMinutos) continue;
         const int horas = *deMinutos;
         const std::string sesiones = textoSesiones(horas);
         const auto tarea = tareas.find(std::string(claveTarea(entrada.item(1))));
-        for (const std::size_t filaGrupo : delCurso->second) {
+        for (const Grupo& delGrupo : delCurso->second) {
             // CPROF, CAULA and TURNO stay empty.
             Fila fila(ASIGT);
             fila.texto(casig, entrada.item(2))
-                .texto(cgrup, GRUPOST.asString(filaGrupo, abrev))
-                .texto(nivel, GRUPOST.asString(filaGrupo, nivelGrupo))
-                .texto(curso, GRUPOST.asString(filaGrupo, cursoGrupo))
-                .texto(grupo, GRUPOST.asString(filaGrupo, grupoGrupo))
+                .texto(cgrup, delGrupo.abrev)
+                .texto(nivel, delGrupo.nivel)
+                .texto(curso, delGrupo.curso)
+                .texto(grupo, delGrupo.grupo)
                 .numero(horasCampo, horas)
                 .texto(sesionesCampo, sesiones)
                 .texto(clave, entrada.item(0))

@@ -11,7 +11,8 @@
 namespace toa::exportar {
 
 ExportTables buildExportTables(const exchange::ExportLists& listas) {
-    HallazgosExportacion hallazgos;
+    HallazgosExportacion hallazgos(HallazgosExportacion::Errores::detienen,
+                                   HallazgosExportacion::Alcance::soloErrores);
     return buildExportTables(listas, hallazgos);
 }
 
@@ -54,7 +55,8 @@ void writeExportTables(const std::filesystem::path& folder, const ExportTables& 
 
 ExportSummary runExport(const std::string& archivoXML, const std::function<void()>& onLoaded,
                         HallazgosExportacion* hallazgos) {
-    HallazgosExportacion propios;
+    HallazgosExportacion propios(HallazgosExportacion::Errores::detienen,
+                                 HallazgosExportacion::Alcance::soloErrores);
     std::optional<tables::HeldTablesFolder> folder;
     const ExportTables tablas = [&] {
         // The lists are let go once the tables are built: they are written without them.

@@ -13,10 +13,16 @@ namespace toa::exportar {
 // A list of the document as the steps read it (exchange::ExportLists).
 using Entradas = std::vector<exchange::Entry>;
 
-// The lists that steps 1 and 2 share: the short codes given out and the long codes met.
+// The lists that steps 1 and 2 share: the short codes given out and the long codes met; and,
+// while findings are gathered, the entry behind each short code, by the number it holds it under.
 struct CodigosAsignaturas {
     ListaCodigos CodigosCortos;
     ListaCodigos CodigosLargos;
+    struct Titular {
+        const exchange::Entry* entrada;
+        bool esTarea;
+    };
+    std::vector<Titular> titulares;
 };
 
 // Each step tells `hallazgos` what it decides as it decides it.

@@ -273,10 +273,8 @@ class Reader {
 void writeDbf(const Table& table, std::ostream& out) {
     const std::string header = headerOf(table);
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    for (std::size_t row = 0; row < table.recordCount(); ++row) {
-        const std::string_view record = table.record(row);
-        out.write(record.data(), static_cast<std::streamsize>(record.size()));
-    }
+    const std::string_view records = table.records();
+    out.write(records.data(), static_cast<std::streamsize>(records.size()));
     out.put(kEndOfData);
 }
 
