@@ -21,24 +21,16 @@ constexpr int kSesionesSencillas = 13;
 // The item of a subject that holds its minutes.
 constexpr std::size_t kMinutos = 4;
 
-// A group's fields that its assignment rows copy, as read back.
-struct Grupo {
-    std::string abrev;
-    std::string nivel;
-    std::string curso;
-    std::string grupo;
-};
+}  // namespace
 
 // The tables are searched by their fields as read back, so an index built once finds what a walk
 // from the first row would: all group rows of a course in table order, and the first task row
 // of a task key.
-using IndiceGrupos = std::unordered_map<std::string, std::vector<Grupo>>;
-
-IndiceGrupos gruposPorCurso(const tables::Table& GRUPOST) {
+GruposPorCurso gruposPorCurso(const tables::Table& GRUPOST) {
     const std::size_t claveCurso = GRUPOST.fieldIndex("CLAVECURSO"),
                       abrev = GRUPOST.fieldIndex("ABREV"), nivel = GRUPOST.fieldIndex("NIVEL"),
                       curso = GRUPOST.fieldIndex("CURSO"), grupo = GRUPOST.fieldIndex("GRUPO");
-    IndiceGrupos indice;
+    GruposPorCurso indice;
     for (std::size_t fila = 0; fila < GRUPOST.recordCount(); ++fila) {
         indice[GRUPOST.asString(fila, claveCurso)].push_back(
             {GRUPOST.asString(fila, abrev), GRUPOST.asString(fila, nivel),
@@ -47,15 +39,14 @@ IndiceGrupos gruposPorCurso(const tables::Table& GRUPOST) {
     return indice;
 }
 
-std::unordered_map<std::string, std::string> codigosDeTareas(const tables::Table& ASIGNOMT) {
-    std::unordered_map<std::string, std::string> codigos;
+CodigosDeTareas codigosDeTareas(const tables::Table& ASIGNOMT) {
+    const std::size_t codTarea = ASIGNOMT.fieldIndex("CODTAREA"), cod = ASIGNOMT.fieldIndex("COD");
+    CodigosDeTareas codigos;
     for (std::size_t fila = 0; fila < ASIGNOMT.recordCount(); ++fila) {
-        codigos.try_emplace(leido(ASIGNOMT, fila, "CODTAREA"), leido(ASIGNOMT, fila, "COD"));
+        codigos.try_emplace(ASIGNOMT.asString(fila, codTarea), ASIGNOMT.asString(fila, cod));
     }
     return codigos;
 }
-
-}  // namespace
 
 int horasAsignatura(std::string_view minutos) {
     if (minutos.empty()) return 1;
@@ -76,11 +67,9 @@ std::string_view claveTarea(std::string_view nombre) {
     return "156";
 }
 
-tables::Table CrearAsignaciones(const Entradas& materias, const tables::Table& GRUPOST,
-                                const tables::Table& ASIGNOMT, HallazgosExportacion& hallazgos) {
+tables::Table CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
+                                const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos) {
     tables::Table ASIGT(tables::ASIGT);
-    const IndiceGrupos grupos = gruposPorCurso(GRUPOST);
-    const auto tareas = codigosDeTareas(ASIGNOMT);
     // Each group's row of every subject of its course: the fields are found once, not per row.
     const auto campo = [&](std::string_view nombre) { return ASIGT.fieldIndex(nombre); };
     const std::size_t casig = campo("CASIG"), cgrup = campo("CGRUP"), nivel = campo("NIVEL"),
@@ -112,7 +101,7 @@ tables::Table CrearAsignaciones(const Entradas& materias, const tables::Table& G
         const int horas = *deMinutos;
         const std::string sesiones = textoSesiones(horas);
         const auto tarea = tareas.find(std::string(claveTarea(entrada.item(1))));
-        for (const Grupo& delGrupo : delCurso->second) {
+        for (const GrupoDeCurso& delGrupo : delCurso->second) {
             // CPROF, CAULA and TURNO stay empty.
             Fila fila(ASIGT);
             fila.texto(casig, entrada.item(2))

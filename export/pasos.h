@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "exchange/exchange_document.h"
@@ -49,9 +51,23 @@ struct CursosGrupos {
 CursosGrupos CrearCursosGrupos(const Entradas& cursos, const Entradas& grupos,
                                HallazgosExportacion& hallazgos);
 
-// Step 7: ASIGT, one row per subject and group of its course, from the tables of steps 1, 2, 6.
-tables::Table CrearAsignaciones(const Entradas& materias, const tables::Table& GRUPOST,
-                                const tables::Table& ASIGNOMT, HallazgosExportacion& hallazgos);
+// Step 7: ASIGT, one row per subject and group of its course, from the tables of steps 1, 2, 6,
+// as read back; what it reads of them is taken once they are complete, so that they need not be
+// kept for it.
+struct GrupoDeCurso {
+    std::string abrev;
+    std::string nivel;
+    std::string curso;
+    std::string grupo;
+};
+// The groups of each course key, in table order.
+using GruposPorCurso = std::unordered_map<std::string, std::vector<GrupoDeCurso>>;
+GruposPorCurso gruposPorCurso(const tables::Table& GRUPOST);
+// The short code of the first task row of each task key.
+using CodigosDeTareas = std::unordered_map<std::string, std::string>;
+CodigosDeTareas codigosDeTareas(const tables::Table& ASIGNOMT);
+tables::Table CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
+                                const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos);
 
 // Step 8: DIASHORAST, seven days of every interval of "INTERVALOS".
 tables::Table CrearTramos(const std::vector<exchange::Interval>& intervalos,

@@ -12,7 +12,6 @@
 #include <system_error>
 
 #include "platform/error.h"
-#include "platform/journaled_replacement.h"
 #include "platform/paths.h"
 #include "tables/table_bytes.h"
 #include "tables/table_files.h"
@@ -296,31 +295,46 @@ Table readDbfFile(const fs::path& path) {
     return readDbf(file, path.string(), tableName);
 }
 
-void replaceTables(const fs::path& folder, const std::vector<const Table*>& tables) {
+TablesReplacement::TablesReplacement(const fs::path& folder, const std::vector<std::string>& names)
+    : folder_(folder), names_(names), replacement_(folder) {
     // Every old file is held while the new ones are written, so that no program takes one
     // meanwhile, and a table in use refuses the whole replacement before anything is written.
-    std::vector<std::unique_ptr<HeldFile>> held;
-    JournaledReplacement replacement(folder);
-    std::vector<fs::path> targets;
-    for (const Table* table : tables) {
-        const std::vector<fs::path> existing = entriesNamed(folder, table->name() + ".DBF");
-        targets.push_back(existing.empty() ? folder / (table->name() + ".DBF") : existing.front());
-        if (!existing.empty())
-            held.push_back(std::make_unique<HeldFile>(targets.back(), table->name()));
+    for (const std::string& name : names_) {
+        const std::vector<fs::path> existing = entriesNamed(folder_, name + ".DBF");
+        targets_.push_back(existing.empty() ? folder_ / (name + ".DBF") : existing.front());
+        if (!existing.empty()) held_.push_back(std::make_unique<HeldFile>(targets_.back(), name));
     }
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        replacement.stage(targets[i], [&](std::ostream& out) { writeDbf(*tables[i], out); });
-    }
-    replacement.commit();
-    held.clear();
+}
+
+TablesReplacement::~TablesReplacement() = default;
+
+void TablesReplacement::write(const Table& table) {
+    const auto name = std::find(names_.begin(), names_.end(), table.name());
+    if (name == names_.end())
+        throw Error("La tabla " + table.name() + " no es de las que se reemplazan");
+    replacement_.stage(targets_[static_cast<std::size_t>(name - names_.begin())],
+                       [&](std::ostream& out) { writeDbf(table, out); });
+}
+
+void TablesReplacement::commit() {
+    replacement_.commit();
+    held_.clear();
     // The new headers name no production index, so an index left behind would never be opened
     // with them: a failed deletion is harmless and not reported.
-    for (const Table* table : tables) {
-        for (const fs::path& index : entriesNamed(folder, table->name() + ".MDX")) {
+    for (const std::string& name : names_) {
+        for (const fs::path& index : entriesNamed(folder_, name + ".MDX")) {
             std::error_code ignored;
             fs::remove(index, ignored);
         }
     }
+}
+
+void replaceTables(const fs::path& folder, const std::vector<const Table*>& tables) {
+    std::vector<std::string> names;
+    for (const Table* table : tables) names.push_back(table->name());
+    TablesReplacement replacement(folder, names);
+    for (const Table* table : tables) replacement.write(*table);
+    replacement.commit();
 }
 
 void replaceTable(const fs::path& folder, const Table& table) {
