@@ -19,22 +19,54 @@ bool IgualSinCaso::operator()(std::string_view a, std::string_view b) const {
     return equalsIgnoringCase(a, b);
 }
 
+std::size_t ListaCodigos::ranura(std::string_view texto, std::size_t hash) const {
+    const std::size_t mascara = ranuras_.size() - 1;
+    for (std::size_t i = hash & mascara;; i = (i + 1) & mascara) {
+        if (ranuras_[i] == kLibre) return i;
+        const Codigo& codigo = codigos_[ranuras_[i] - 1];
+        if (codigo.hash == hash &&
+            equalsIgnoringCase(std::string_view(texto_).substr(codigo.desde, codigo.largo), texto))
+            return i;
+    }
+}
+
+void ListaCodigos::crecer(std::size_t codigos) {
+    // At most half the slots taken, so that a search meets a free one soon.
+    std::size_t ranuras = 16;
+    while (ranuras < 2 * codigos) ranuras *= 2;
+    if (ranuras <= ranuras_.size()) return;
+    ranuras_.assign(ranuras, kLibre);
+    for (std::size_t i = 0; i < codigos_.size(); ++i) {
+        std::size_t r = codigos_[i].hash & (ranuras - 1);
+        while (ranuras_[r] != kLibre) r = (r + 1) & (ranuras - 1);
+        ranuras_[r] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
 bool ListaCodigos::contiene(std::string_view texto) const {
-    return codigos_.contains(texto);
+    return !ranuras_.empty() && ranuras_[ranura(texto, hashIgnoringCase(texto))] != kLibre;
 }
 
 void ListaCodigos::anadir(std::string_view texto, std::size_t titular) {
-    codigos_.emplace(texto, titular);
+    crecer(codigos_.size() + 1);
+    const std::size_t hash = hashIgnoringCase(texto);
+    const std::size_t r = ranura(texto, hash);
+    if (ranuras_[r] != kLibre) return;
+    codigos_.push_back({texto_.size(), texto.size(), titular, hash});
+    texto_.append(texto);
+    ranuras_[r] = static_cast<std::uint32_t>(codigos_.size());
 }
 
 std::optional<std::size_t> ListaCodigos::titular(std::string_view texto) const {
-    const auto codigo = codigos_.find(texto);
-    if (codigo == codigos_.end() || codigo->second == kSinTitular) return std::nullopt;
-    return codigo->second;
+    if (ranuras_.empty()) return std::nullopt;
+    const std::uint32_t r = ranuras_[ranura(texto, hashIgnoringCase(texto))];
+    if (r == kLibre || codigos_[r - 1].titular == kSinTitular) return std::nullopt;
+    return codigos_[r - 1].titular;
 }
 
 void ListaCodigos::reservar(std::size_t codigos) {
     codigos_.reserve(codigos_.size() + codigos);
+    crecer(codigos_.size() + codigos);
 }
 
 std::string CodigoUnico(std::string_view candidato, std::size_t longitudBase, ListaCodigos& lista,

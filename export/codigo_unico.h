@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // The short codes of the tables: four-character fields in which the timetabling program tells
 // subjects, tasks, teachers, rooms and groups apart.
@@ -39,7 +40,24 @@ class ListaCodigos {
     friend std::string CodigoUnico(std::string_view candidato, std::size_t longitudBase,
                                    ListaCodigos& lista, std::size_t titular);
 
-    std::unordered_map<std::string, std::size_t, HashSinCaso, IgualSinCaso> codigos_;
+    struct Codigo {
+        std::size_t desde;  // in texto_
+        std::size_t largo;
+        std::size_t titular;
+        std::size_t hash;
+    };
+    static constexpr std::uint32_t kLibre = 0;
+
+    // The slot of `texto`: the one that holds it, or the free one where it would go.
+    std::size_t ranura(std::string_view texto, std::size_t hash) const;
+    void crecer(std::size_t codigos);
+
+    // The codes' texts one after the other, the codes in the order added, and a table of open
+    // addressing over them (each slot the code's place + 1, or kLibre): a few large blocks rather
+    // than a node per code.
+    std::string texto_;
+    std::vector<Codigo> codigos_;
+    std::vector<std::uint32_t> ranuras_;
     // Per piece of a base and count of digits, the first number not known to be taken: codes
     // only ever become taken, so a search can start there.
     std::unordered_map<std::string, int, HashSinCaso, IgualSinCaso> siguienteNumero_;
