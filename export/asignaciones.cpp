@@ -1,6 +1,7 @@
 #include "export/asignaciones.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -67,9 +68,20 @@ std::string_view claveTarea(std::string_view nombre) {
     return "156";
 }
 
-tables::Table CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
-                                const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos) {
-    tables::Table ASIGT(tables::ASIGT);
+std::size_t filasAsignaciones(const Entradas& materias, const GruposPorCurso& grupos) {
+    std::size_t filas = 0;
+    for (const exchange::Entry& entrada : materias) {
+        if (!entrada.used()) continue;
+        if (const auto delCurso = grupos.find(entrada.item(3)); delCurso != grupos.end())
+            filas += delCurso->second.size();
+    }
+    return filas;
+}
+
+void AnadirAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
+                        const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos,
+                        tables::Table& ASIGT, std::size_t filasPorBloque,
+                        const std::function<void(tables::Table&)>& bloque) {
     // Each group's row of every subject of its course: the fields are found once, not per row.
     const auto campo = [&](std::string_view nombre) { return ASIGT.fieldIndex(nombre); };
     const std::size_t casig = campo("CASIG"), cgrup = campo("CGRUP"), nivel = campo("NIVEL"),
@@ -77,14 +89,6 @@ tables::Table CrearAsignaciones(const Entradas& materias, const GruposPorCurso& 
                       sesionesCampo = campo("SESIONES"), clave = campo("CLAVE"),
                       claveCurso = campo("CLAVECURSO"), ctarea = campo("CTAREA");
     const std::string elementoMinutos = std::to_string(kMinutos + 1);  // as messages count items
-    // Every row is known before the first is made: the table takes its room once.
-    std::size_t filas = 0;
-    for (const exchange::Entry& entrada : materias) {
-        if (!entrada.used()) continue;
-        if (const auto delCurso = grupos.find(entrada.item(3)); delCurso != grupos.end())
-            filas += delCurso->second.size();
-    }
-    ASIGT.reserve(filas);
     for (const exchange::Entry& entrada : materias) {
         if (!entrada.used()) continue;
         const auto delCurso = grupos.find(entrada.item(3));
@@ -115,7 +119,18 @@ tables::Table CrearAsignaciones(const Entradas& materias, const GruposPorCurso& 
                 .texto(claveCurso, entrada.item(3));
             if (tarea != tareas.end()) fila.texto(ctarea, tarea->second);
         }
+        if (ASIGT.recordCount() >= filasPorBloque) bloque(ASIGT);
     }
+}
+
+tables::Table CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
+                                const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos) {
+    tables::Table ASIGT(tables::ASIGT);
+    // Every row is known before the first is made: the table takes its room once.
+    const std::size_t filas = filasAsignaciones(materias, grupos);
+    ASIGT.reserve(filas);
+    AnadirAsignaciones(materias, grupos, tareas, hallazgos, ASIGT, filas + 1,
+                       [](tables::Table&) {});
     return ASIGT;
 }
 

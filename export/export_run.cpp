@@ -1,5 +1,6 @@
 #include "export/export_run.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -14,11 +15,16 @@ namespace toa::exportar {
 namespace {
 
 using TablaTerminada = std::function<void(tables::Table&&)>;
+// Step 7 when a run writes its rows as it makes them; none when the table is to be kept whole.
+using EscribirAsignaciones = std::function<void(const GruposPorCurso&, const CodigosDeTareas&)>;
 
 // The tables in the order the steps complete them, which is the order of ExportTables.
 constexpr std::array<const tables::TableDef*, 8> kOrden = {
     &tables::ASIGNOMT, &tables::ASIGNOMT2, &tables::PROFT, &tables::AULAT,
     &tables::CURSOST,  &tables::GRUPOST,   &tables::ASIGT, &tables::DIASHORAST};
+
+// The rows of a table written a block at a time take about this many bytes.
+constexpr std::size_t kBytesPorBloque = 1 << 20;
 
 // A list whose last step is done, let go when the lists belong to the run (`propias`).
 template <class Lista>
@@ -30,7 +36,8 @@ void soltar(Lista exchange::ExportLists::*lista, exchange::ExportLists* propias)
 // it are done, in the order kOrden; `propias`, when the lists belong to the run, are `listas`
 // themselves, each let go after its last step.
 void construir(const exchange::ExportLists& listas, exchange::ExportLists* propias,
-               HallazgosExportacion& hallazgos, const TablaTerminada& terminada) {
+               HallazgosExportacion& hallazgos, const TablaTerminada& terminada,
+               const EscribirAsignaciones& escribirAsignaciones = {}) {
     const Entradas& materias = listas.materias;
     const Entradas& tareas = listas.tareas;
     // Step 2 appends to step 1's table with step 1's lists of codes; step 7 reads what it needs
@@ -58,7 +65,10 @@ void construir(const exchange::ExportLists& listas, exchange::ExportLists* propi
     }
     soltar(&exchange::ExportLists::cursos, propias);
     soltar(&exchange::ExportLists::grupos, propias);
-    terminada(CrearAsignaciones(materias, grupos, codigosTareas, hallazgos));
+    if (escribirAsignaciones)
+        escribirAsignaciones(grupos, codigosTareas);
+    else
+        terminada(CrearAsignaciones(materias, grupos, codigosTareas, hallazgos));
     soltar(&exchange::ExportLists::materias, propias);
     terminada(CrearTramos(listas.intervalos, hallazgos));
 }
@@ -108,10 +118,32 @@ ExportSummary runExport(const std::string& archivoXML, const std::function<void(
     for (const tables::TableDef* def : kOrden) nombres.emplace_back(def->name);
     tables::TablesReplacement reemplazo(folder.path(), nombres);
     ExportSummary resumen;
-    construir(*listas, &*listas, hallazgos ? *hallazgos : propios, [&](tables::Table&& tabla) {
+    HallazgosExportacion& anotados = hallazgos ? *hallazgos : propios;
+    const auto terminada = [&](tables::Table&& tabla) {
         reemplazo.write(tabla);
         resumen.emplace_back(tabla.name(), tabla.recordCount());
-    });
+    };
+    // ASIGT, the largest table by far, goes to its file a block of rows at a time.
+    const auto escribirAsignaciones = [&](const GruposPorCurso& grupos,
+                                          const CodigosDeTareas& tareas) {
+        tables::Table ASIGT(tables::ASIGT);
+        const std::size_t filas = filasAsignaciones(listas->materias, grupos);
+        const std::size_t porBloque =
+            std::max<std::size_t>(1, kBytesPorBloque / ASIGT.recordLength());
+        ASIGT.reserve(porBloque);
+        reemplazo.write(ASIGT, filas, [&](std::ostream& out) {
+            const auto vaciar = [&](tables::Table& bloque) {
+                const std::string_view registros = bloque.records();
+                out.write(registros.data(), static_cast<std::streamsize>(registros.size()));
+                bloque.clearRecords();
+            };
+            AnadirAsignaciones(listas->materias, grupos, tareas, anotados, ASIGT, porBloque,
+                               vaciar);
+            vaciar(ASIGT);
+        });
+        resumen.emplace_back(ASIGT.name(), filas);
+    };
+    construir(*listas, &*listas, anotados, terminada, escribirAsignaciones);
     listas.reset();
     reemplazo.commit();
     return resumen;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,14 @@ using CodigosDeTareas = std::unordered_map<std::string, std::string>;
 CodigosDeTareas codigosDeTareas(const tables::Table& ASIGNOMT);
 tables::Table CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
                                 const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos);
+// The same rows, for a run that writes them as it makes them: how many there will be when no
+// data error stops the step, and the rows appended to `ASIGT`, which goes to `bloque` whenever it
+// holds `filasPorBloque` or more (`bloque` writes and removes them).
+std::size_t filasAsignaciones(const Entradas& materias, const GruposPorCurso& grupos);
+void AnadirAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
+                        const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos,
+                        tables::Table& ASIGT, std::size_t filasPorBloque,
+                        const std::function<void(tables::Table&)>& bloque);
 
 // Step 8: DIASHORAST, seven days of every interval of "INTERVALOS".
 tables::Table CrearTramos(const std::vector<exchange::Interval>& intervalos,

@@ -58,13 +58,13 @@ std::string hexByte(unsigned char value) {
     throw Error("No se puede escribir la tabla " + table.name() + ": " + reason);
 }
 
-std::string headerOf(const Table& table) {
+std::string headerOf(const Table& table, std::size_t recordCount) {
     const std::vector<Field>& fields = table.fields();
     if (fields.empty()) unwritable(table, "no tiene campos");
     if (fields.size() > kMaxFields) unwritable(table, "tiene más de 255 campos");
     if (table.recordLength() > std::numeric_limits<std::uint16_t>::max())
         unwritable(table, "sus registros miden más de 65535 bytes");
-    if (table.recordCount() > std::numeric_limits<std::uint32_t>::max())
+    if (recordCount > std::numeric_limits<std::uint32_t>::max())
         unwritable(table, "tiene demasiados registros");
 
     const std::size_t headerLength = kHeaderSize + fields.size() * kDescriptorSize + 1;
@@ -80,7 +80,7 @@ std::string headerOf(const Table& table) {
     header[1] = static_cast<char>(today.tm_year % 256);  // years since 1900
     header[2] = static_cast<char>(today.tm_mon + 1);
     header[3] = static_cast<char>(today.tm_mday);
-    putLittleEndian(header, 4, static_cast<std::uint32_t>(table.recordCount()), 4);
+    putLittleEndian(header, 4, static_cast<std::uint32_t>(recordCount), 4);
     putLittleEndian(header, 8, static_cast<std::uint32_t>(headerLength), 2);
     putLittleEndian(header, 10, static_cast<std::uint32_t>(table.recordLength()), 2);
     // Byte 28 stays 0: the table has no production index.
@@ -270,7 +270,7 @@ class Reader {
 }  // namespace
 
 void writeDbf(const Table& table, std::ostream& out) {
-    const std::string header = headerOf(table);
+    const std::string header = headerOf(table, table.recordCount());
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     const std::string_view records = table.records();
     out.write(records.data(), static_cast<std::streamsize>(records.size()));
@@ -309,11 +309,29 @@ TablesReplacement::TablesReplacement(const fs::path& folder, const std::vector<s
 TablesReplacement::~TablesReplacement() = default;
 
 void TablesReplacement::write(const Table& table) {
-    const auto name = std::find(names_.begin(), names_.end(), table.name());
+    write(table, table.recordCount(), [&](std::ostream& out) {
+        const std::string_view records = table.records();
+        out.write(records.data(), static_cast<std::streamsize>(records.size()));
+    });
+}
+
+void TablesReplacement::write(const Table& shape, std::size_t records,
+                              const std::function<void(std::ostream&)>& writeRecords) {
+    const auto name = std::find(names_.begin(), names_.end(), shape.name());
     if (name == names_.end())
-        throw Error("La tabla " + table.name() + " no es de las que se reemplazan");
-    replacement_.stage(targets_[static_cast<std::size_t>(name - names_.begin())],
-                       [&](std::ostream& out) { writeDbf(table, out); });
+        throw Error("La tabla " + shape.name() + " no es de las que se reemplazan");
+    replacement_.stage(
+        targets_[static_cast<std::size_t>(name - names_.begin())], [&](std::ostream& out) {
+            const std::string header = headerOf(shape, records);
+            out.write(header.data(), static_cast<std::streamsize>(header.size()));
+            const std::streamoff start = out.tellp();
+            writeRecords(out);
+            if (out &&
+                out.tellp() - start != static_cast<std::streamoff>(records * shape.recordLength()))
+                unwritable(shape,
+                           "sus registros no son los " + std::to_string(records) + " anunciados");
+            out.put(kEndOfData);
+        });
 }
 
 void TablesReplacement::commit() {

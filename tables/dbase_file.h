@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -54,6 +56,11 @@ class TablesReplacement {
 
     // The new content of the table of that name, one of those named.
     void write(const Table& table);
+    // The same for a table too large to be kept whole: the table of `shape`'s name and fields,
+    // with `records` records that `writeRecords` writes in the file's layout. An Error when it
+    // writes another number of them.
+    void write(const Table& shape, std::size_t records,
+               const std::function<void(std::ostream&)>& writeRecords);
     // Every table written replaces its file, or none does; then the stale .MDX files go.
     void commit();
 

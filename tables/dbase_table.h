@@ -62,6 +62,8 @@ class Table {
     std::string_view record(std::size_t row) const;
     // Every record's bytes, one after the other, as the file holds them.
     std::string_view records() const { return data_; }
+    // No rows left, the room for them kept: for a table written a block of rows at a time.
+    void clearRecords() { data_.clear(); }
     // Adds a record read from a file (exactly recordLength() bytes).
     void appendRecord(std::string_view bytes);
     // The records read from a file, one after the other, in place of the table's rows: taken as
