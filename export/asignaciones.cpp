@@ -89,6 +89,7 @@ void AnadirAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
                       sesionesCampo = campo("SESIONES"), clave = campo("CLAVE"),
                       claveCurso = campo("CLAVECURSO"), ctarea = campo("CTAREA");
     const std::string elementoMinutos = std::to_string(kMinutos + 1);  // as messages count items
+    tables::Table filaModelo(tables::ASIGT);
     for (const exchange::Entry& entrada : materias) {
         if (!entrada.used()) continue;
         const auto delCurso = grupos.find(entrada.item(3));
@@ -105,19 +106,22 @@ void AnadirAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
         const int horas = *deMinutos;
         const std::string sesiones = textoSesiones(horas);
         const auto tarea = tareas.find(std::string(claveTarea(entrada.item(1))));
+        // The subject's fields are set once in a row of its own, which each group's row copies
+        // with the group's fields set; CPROF, CAULA and TURNO stay empty.
+        filaModelo.clearRecords();
+        Fila fila(filaModelo);
+        fila.texto(casig, entrada.item(2))
+            .numero(horasCampo, horas)
+            .texto(sesionesCampo, sesiones)
+            .texto(clave, entrada.item(0))
+            .texto(claveCurso, entrada.item(3));
+        if (tarea != tareas.end()) fila.texto(ctarea, tarea->second);
         for (const GrupoDeCurso& delGrupo : delCurso->second) {
-            // CPROF, CAULA and TURNO stay empty.
-            Fila fila(ASIGT);
-            fila.texto(casig, entrada.item(2))
-                .texto(cgrup, delGrupo.abrev)
+            fila.texto(cgrup, delGrupo.abrev)
                 .texto(nivel, delGrupo.nivel)
                 .texto(curso, delGrupo.curso)
-                .texto(grupo, delGrupo.grupo)
-                .numero(horasCampo, horas)
-                .texto(sesionesCampo, sesiones)
-                .texto(clave, entrada.item(0))
-                .texto(claveCurso, entrada.item(3));
-            if (tarea != tareas.end()) fila.texto(ctarea, tarea->second);
+                .texto(grupo, delGrupo.grupo);
+            ASIGT.appendRecord(filaModelo.record(0));
         }
         if (ASIGT.recordCount() >= filasPorBloque) bloque(ASIGT);
     }
