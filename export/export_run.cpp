@@ -123,7 +123,8 @@ ExportSummary runExport(const std::string& archivoXML, const std::function<void(
         reemplazo.write(tabla);
         resumen.emplace_back(tabla.name(), tabla.recordCount());
     };
-    // ASIGT, the largest table by far, goes to its file a block of rows at a time.
+    // ASIGT, the largest table by far, goes to its file a block of rows at a time: its rows are
+    // counted before they are made, which holds while a data error stops the run.
     const auto escribirAsignaciones = [&](const GruposPorCurso& grupos,
                                           const CodigosDeTareas& tareas) {
         tables::Table ASIGT(tables::ASIGT);
@@ -143,7 +144,8 @@ ExportSummary runExport(const std::string& archivoXML, const std::function<void(
         });
         resumen.emplace_back(ASIGT.name(), filas);
     };
-    construir(*listas, &*listas, anotados, terminada, escribirAsignaciones);
+    construir(*listas, &*listas, anotados, terminada,
+              anotados.siguenTrasErrores() ? EscribirAsignaciones{} : escribirAsignaciones);
     listas.reset();
     reemplazo.commit();
     return resumen;

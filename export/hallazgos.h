@@ -65,6 +65,8 @@ class HallazgosExportacion {
 
     // Whether findings other than data errors are kept: a step need not describe one otherwise.
     bool reune() const { return alcance_ == Alcance::todos; }
+    // Whether a data error leaves its entry's rows out rather than stopping the run.
+    bool siguenTrasErrores() const { return errores_ == Errores::seAnotan; }
 
     void renumerado(EntradaDocumento entrada, std::string pedido, std::string dado,
                     EntradaDocumento titular);
