@@ -1,7 +1,6 @@
 #include "export/asignaciones.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -78,10 +77,9 @@ std::size_t filasAsignaciones(const Entradas& materias, const GruposPorCurso& gr
     return filas;
 }
 
-void AnadirAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
-                        const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos,
-                        tables::Table& ASIGT, std::size_t filasPorBloque,
-                        const std::function<void(tables::Table&)>& bloque) {
+void CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
+                       const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos,
+                       tables::Table& ASIGT, const Bloques& bloques) {
     // Each group's row of every subject of its course: the fields are found once, not per row.
     const auto campo = [&](std::string_view nombre) { return ASIGT.fieldIndex(nombre); };
     const std::size_t casig = campo("CASIG"), cgrup = campo("CGRUP"), nivel = campo("NIVEL"),
@@ -123,19 +121,8 @@ void AnadirAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
                 .texto(grupo, delGrupo.grupo);
             ASIGT.appendRecord(filaModelo.record(0));
         }
-        if (ASIGT.recordCount() >= filasPorBloque) bloque(ASIGT);
+        bloques.tras(ASIGT);
     }
-}
-
-tables::Table CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
-                                const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos) {
-    tables::Table ASIGT(tables::ASIGT);
-    // Every row is known before the first is made: the table takes its room once.
-    const std::size_t filas = filasAsignaciones(materias, grupos);
-    ASIGT.reserve(filas);
-    AnadirAsignaciones(materias, grupos, tareas, hallazgos, ASIGT, filas + 1,
-                       [](tables::Table&) {});
-    return ASIGT;
 }
 
 }  // namespace toa::exportar

@@ -24,7 +24,6 @@ void anadirLista(const Entradas& lista, bool esTareas, CodigosAsignaturas& codig
         const CodigosAsignaturas::Titular& titular = codigos.titulares[numero];
         return entradaDe(nombreLista(titular.esTarea), *titular.entrada);
     };
-    ASIGNOMT.reserve(ASIGNOMT.recordCount() + lista.size());
     codigos.CodigosCortos.reservar(lista.size());
     codigos.CodigosLargos.reservar(lista.size());
     for (const exchange::Entry& entrada : lista) {
@@ -58,11 +57,9 @@ void anadirLista(const Entradas& lista, bool esTareas, CodigosAsignaturas& codig
 
 }  // namespace
 
-tables::Table CrearAsignaturas(const Entradas& materias, CodigosAsignaturas& codigos,
-                               HallazgosExportacion& hallazgos) {
-    tables::Table ASIGNOMT(tables::ASIGNOMT);
+void CrearAsignaturas(const Entradas& materias, CodigosAsignaturas& codigos,
+                      tables::Table& ASIGNOMT, HallazgosExportacion& hallazgos) {
     anadirLista(materias, false, codigos, ASIGNOMT, hallazgos);
-    return ASIGNOMT;
 }
 
 void AnadirTareas(const Entradas& tareas, CodigosAsignaturas& codigos, tables::Table& ASIGNOMT,

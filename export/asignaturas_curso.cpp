@@ -7,9 +7,16 @@ namespace toa::exportar {
 
 // Unlike ASIGNOMT, every used entry gives a row, and COD is the plain prefix of the long code,
 // which the import uses as a filter.
-tables::Table CrearAsignaturasCurso(const Entradas& materias, const Entradas& tareas) {
-    tables::Table ASIGNOMT2(tables::ASIGNOMT2);
-    ASIGNOMT2.reserve(materias.size() + tareas.size());
+std::size_t filasAsignaturasCurso(const Entradas& materias, const Entradas& tareas) {
+    std::size_t filas = 0;
+    for (const Entradas* lista : {&materias, &tareas}) {
+        for (const exchange::Entry& entrada : *lista) filas += entrada.used() ? 1 : 0;
+    }
+    return filas;
+}
+
+void CrearAsignaturasCurso(const Entradas& materias, const Entradas& tareas,
+                           tables::Table& ASIGNOMT2, const Bloques& bloques) {
     const std::size_t cod = ASIGNOMT2.fieldIndex("COD"),
                       codLargoCampo = ASIGNOMT2.fieldIndex("CODLARGO"),
                       nombre = ASIGNOMT2.fieldIndex("NOMBRE"),
@@ -26,9 +33,9 @@ tables::Table CrearAsignaturasCurso(const Entradas& materias, const Entradas& ta
                 .texto(nombre, entrada.item(1))
                 .texto(materia, entrada.item(0))
                 .texto(esTareas ? alectiva : claveCurso, entrada.item(3));
+            bloques.tras(ASIGNOMT2);
         }
     }
-    return ASIGNOMT2;
 }
 
 }  // namespace toa::exportar

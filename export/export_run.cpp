@@ -15,8 +15,11 @@ namespace toa::exportar {
 namespace {
 
 using TablaTerminada = std::function<void(tables::Table&&)>;
-// Step 7 when a run writes its rows as it makes them; none when the table is to be kept whole.
-using EscribirAsignaciones = std::function<void(const GruposPorCurso&, const CodigosDeTareas&)>;
+// A large table's rows, `filas` of them, appended by `llenar` to a table with the fields of `def`.
+using Llenar = std::function<void(tables::Table&, const Bloques&)>;
+// How a run writes a large table as its rows are made; none when the table is kept whole.
+using EnBloques =
+    std::function<void(const tables::TableDef& def, std::size_t filas, const Llenar& llenar)>;
 
 // The tables in the order the steps complete them, which is the order of ExportTables.
 constexpr std::array<const tables::TableDef*, 8> kOrden = {
@@ -37,7 +40,15 @@ void soltar(Lista exchange::ExportLists::*lista, exchange::ExportLists* propias)
 // themselves, each let go after its last step.
 void construir(const exchange::ExportLists& listas, exchange::ExportLists* propias,
                HallazgosExportacion& hallazgos, const TablaTerminada& terminada,
-               const EscribirAsignaciones& escribirAsignaciones = {}) {
+               const EnBloques& enBloques) {
+    // A large table is written as it is made, or made whole, taking its room once.
+    const auto grande = [&](const tables::TableDef& def, std::size_t filas, const Llenar& llenar) {
+        if (enBloques) return enBloques(def, filas, llenar);
+        tables::Table tabla(def);
+        tabla.reserve(filas);
+        llenar(tabla, Bloques{});
+        terminada(std::move(tabla));
+    };
     const Entradas& materias = listas.materias;
     const Entradas& tareas = listas.tareas;
     // Step 2 appends to step 1's table with step 1's lists of codes; step 7 reads what it needs
@@ -45,12 +56,17 @@ void construir(const exchange::ExportLists& listas, exchange::ExportLists* propi
     CodigosDeTareas codigosTareas;
     {
         CodigosAsignaturas codigos;
-        tables::Table ASIGNOMT = CrearAsignaturas(materias, codigos, hallazgos);
+        tables::Table ASIGNOMT(tables::ASIGNOMT);
+        ASIGNOMT.reserve(materias.size() + tareas.size());
+        CrearAsignaturas(materias, codigos, ASIGNOMT, hallazgos);
         AnadirTareas(tareas, codigos, ASIGNOMT, hallazgos);
         codigosTareas = codigosDeTareas(ASIGNOMT);
         terminada(std::move(ASIGNOMT));
     }
-    terminada(CrearAsignaturasCurso(materias, tareas));
+    grande(tables::ASIGNOMT2, filasAsignaturasCurso(materias, tareas),
+           [&](tables::Table& ASIGNOMT2, const Bloques& bloques) {
+               CrearAsignaturasCurso(materias, tareas, ASIGNOMT2, bloques);
+           });
     soltar(&exchange::ExportLists::tareas, propias);
     terminada(CrearProfesores(listas.profesores, hallazgos));
     soltar(&exchange::ExportLists::profesores, propias);
@@ -65,10 +81,10 @@ void construir(const exchange::ExportLists& listas, exchange::ExportLists* propi
     }
     soltar(&exchange::ExportLists::cursos, propias);
     soltar(&exchange::ExportLists::grupos, propias);
-    if (escribirAsignaciones)
-        escribirAsignaciones(grupos, codigosTareas);
-    else
-        terminada(CrearAsignaciones(materias, grupos, codigosTareas, hallazgos));
+    grande(tables::ASIGT, filasAsignaciones(materias, grupos),
+           [&](tables::Table& ASIGT, const Bloques& bloques) {
+               CrearAsignaciones(materias, grupos, codigosTareas, hallazgos, ASIGT, bloques);
+           });
     soltar(&exchange::ExportLists::materias, propias);
     terminada(CrearTramos(listas.intervalos, hallazgos));
 }
@@ -96,7 +112,7 @@ ExportTables buildExportTables(const exchange::ExportLists& listas,
     const std::vector<tables::Table*> huecos = enOrden(tablas);
     std::size_t siguiente = 0;
     construir(listas, nullptr, hallazgos,
-              [&](tables::Table&& tabla) { *huecos.at(siguiente++) = std::move(tabla); });
+              [&](tables::Table&& tabla) { *huecos.at(siguiente++) = std::move(tabla); }, {});
     return tablas;
 }
 
@@ -123,29 +139,28 @@ ExportSummary runExport(const std::string& archivoXML, const std::function<void(
         reemplazo.write(tabla);
         resumen.emplace_back(tabla.name(), tabla.recordCount());
     };
-    // ASIGT, the largest table by far, goes to its file a block of rows at a time: its rows are
-    // counted before they are made, which holds while a data error stops the run.
-    const auto escribirAsignaciones = [&](const GruposPorCurso& grupos,
-                                          const CodigosDeTareas& tareas) {
-        tables::Table ASIGT(tables::ASIGT);
-        const std::size_t filas = filasAsignaciones(listas->materias, grupos);
+    // The large tables go to their files a block of rows at a time: their rows are counted
+    // before they are made, which holds while a data error stops the run.
+    const auto enBloques = [&](const tables::TableDef& def, std::size_t filas,
+                               const Llenar& llenar) {
+        tables::Table tabla(def);
         const std::size_t porBloque =
-            std::max<std::size_t>(1, kBytesPorBloque / ASIGT.recordLength());
-        ASIGT.reserve(porBloque);
-        reemplazo.write(ASIGT, filas, [&](std::ostream& out) {
-            const auto vaciar = [&](tables::Table& bloque) {
-                const std::string_view registros = bloque.records();
-                out.write(registros.data(), static_cast<std::streamsize>(registros.size()));
-                bloque.clearRecords();
-            };
-            AnadirAsignaciones(listas->materias, grupos, tareas, anotados, ASIGT, porBloque,
-                               vaciar);
-            vaciar(ASIGT);
+            std::max<std::size_t>(1, kBytesPorBloque / tabla.recordLength());
+        tabla.reserve(porBloque);
+        reemplazo.write(tabla, filas, [&](std::ostream& out) {
+            const Bloques bloques{porBloque, [&](tables::Table& bloque) {
+                                      const std::string_view registros = bloque.records();
+                                      out.write(registros.data(),
+                                                static_cast<std::streamsize>(registros.size()));
+                                      bloque.clearRecords();
+                                  }};
+            llenar(tabla, bloques);
+            bloques.vaciar(tabla);
         });
-        resumen.emplace_back(ASIGT.name(), filas);
+        resumen.emplace_back(tabla.name(), filas);
     };
     construir(*listas, &*listas, anotados, terminada,
-              anotados.siguenTrasErrores() ? EscribirAsignaciones{} : escribirAsignaciones);
+              anotados.siguenTrasErrores() ? EnBloques{} : enBloques);
     listas.reset();
     reemplazo.commit();
     return resumen;

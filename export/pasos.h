@@ -30,15 +30,30 @@ struct CodigosAsignaturas {
 
 // Each step tells `hallazgos` what it decides as it decides it.
 
-// Steps 1 and 2: ASIGNOMT, the subjects of "MATERIAS" and then the tasks of "TAREAS". They
-// report the entries of both lists left out, which the later steps leave out too.
-tables::Table CrearAsignaturas(const Entradas& materias, CodigosAsignaturas& codigos,
-                               HallazgosExportacion& hallazgos);
+// Where a step whose table is large puts its rows: `vaciar`, when given, takes them (writes and
+// removes them) whenever the table holds `filas` or more; otherwise the table keeps them all.
+struct Bloques {
+    std::size_t filas = 0;
+    std::function<void(tables::Table&)> vaciar;
+
+    void tras(tables::Table& tabla) const {
+        if (vaciar && tabla.recordCount() >= filas) vaciar(tabla);
+    }
+};
+
+// Steps 1 and 2: ASIGNOMT, the subjects of "MATERIAS" and then the tasks of "TAREAS", appended
+// to the table, whose room the caller reserves once for both lists. They report the entries of
+// both lists left out, which the later steps leave out too.
+void CrearAsignaturas(const Entradas& materias, CodigosAsignaturas& codigos,
+                      tables::Table& ASIGNOMT, HallazgosExportacion& hallazgos);
 void AnadirTareas(const Entradas& tareas, CodigosAsignaturas& codigos, tables::Table& ASIGNOMT,
                   HallazgosExportacion& hallazgos);
 
-// Step 3: ASIGNOMT2, every subject and task with its course key or task mark.
-tables::Table CrearAsignaturasCurso(const Entradas& materias, const Entradas& tareas);
+// Step 3: ASIGNOMT2, every subject and task with its course key or task mark: how many rows it
+// has, and the rows appended to `ASIGNOMT2`.
+std::size_t filasAsignaturasCurso(const Entradas& materias, const Entradas& tareas);
+void CrearAsignaturasCurso(const Entradas& materias, const Entradas& tareas,
+                           tables::Table& ASIGNOMT2, const Bloques& bloques);
 
 // Steps 4 and 5: PROFT from "PROFESORES", AULAT from "AULAS".
 tables::Table CrearProfesores(const Entradas& profesores, HallazgosExportacion& hallazgos);
@@ -67,16 +82,11 @@ GruposPorCurso gruposPorCurso(const tables::Table& GRUPOST);
 // The short code of the first task row of each task key.
 using CodigosDeTareas = std::unordered_map<std::string, std::string>;
 CodigosDeTareas codigosDeTareas(const tables::Table& ASIGNOMT);
-tables::Table CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
-                                const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos);
-// The same rows, for a run that writes them as it makes them: how many there will be when no
-// data error stops the step, and the rows appended to `ASIGT`, which goes to `bloque` whenever it
-// holds `filasPorBloque` or more (`bloque` writes and removes them).
+// How many rows it has when no data error stops it, and the rows appended to `ASIGT`.
 std::size_t filasAsignaciones(const Entradas& materias, const GruposPorCurso& grupos);
-void AnadirAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
-                        const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos,
-                        tables::Table& ASIGT, std::size_t filasPorBloque,
-                        const std::function<void(tables::Table&)>& bloque);
+void CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
+                       const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos,
+                       tables::Table& ASIGT, const Bloques& bloques);
 
 // Step 8: DIASHORAST, seven days of every interval of "INTERVALOS".
 tables::Table CrearTramos(const std::vector<exchange::Interval>& intervalos,
