@@ -9,8 +9,8 @@
 #include "export/hallazgos.h"
 #include "tables/dbase_table.h"
 
-// The eight steps of the export run. Each builds its tables in memory from its lists; nothing
-// is written until all of them are complete.
+// The eight steps of the export run. Each builds its tables from its lists; no table replaces
+// its file until all of them are complete.
 namespace toa::exportar {
 
 // A list of the document as the steps read it (exchange::ExportLists).
