@@ -15,9 +15,9 @@ namespace toa::exportar {
 namespace {
 
 using TablaTerminada = std::function<void(tables::Table&&)>;
-// A large table's rows, `filas` of them, appended by `llenar` to a table with the fields of `def`.
+// A step that appends a large table's rows to the table it is given.
 using Llenar = std::function<void(tables::Table&, const Bloques&)>;
-// How a run writes a large table as its rows are made; none when the table is kept whole.
+// How a run writes a large table of `filas` rows as they are made; none when it is kept whole.
 using EnBloques =
     std::function<void(const tables::TableDef& def, std::size_t filas, const Llenar& llenar)>;
 
