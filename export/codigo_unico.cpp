@@ -9,6 +9,11 @@ namespace {
 
 constexpr std::size_t kAnchoCodigo = 4;
 
+// The low bits of a text's hash: they choose its slot, and they are all the table keeps.
+std::uint32_t hashDe(std::string_view texto) {
+    return static_cast<std::uint32_t>(hashIgnoringCase(texto));
+}
+
 }  // namespace
 
 std::size_t HashSinCaso::operator()(std::string_view texto) const {
@@ -19,13 +24,14 @@ bool IgualSinCaso::operator()(std::string_view a, std::string_view b) const {
     return equalsIgnoringCase(a, b);
 }
 
-std::size_t ListaCodigos::ranura(std::string_view texto, std::size_t hash) const {
+std::size_t ListaCodigos::ranura(std::string_view texto, std::uint32_t hash) const {
     const std::size_t mascara = ranuras_.size() - 1;
     for (std::size_t i = hash & mascara;; i = (i + 1) & mascara) {
-        if (ranuras_[i] == kLibre) return i;
-        const Codigo& codigo = codigos_[ranuras_[i] - 1];
-        if (codigo.hash == hash &&
-            equalsIgnoringCase(std::string_view(texto_).substr(codigo.desde, codigo.largo), texto))
+        const Ranura& r = ranuras_[i];
+        if (r.codigo == kLibre) return i;
+        if (r.hash != hash) continue;
+        const Codigo& codigo = codigos_[r.codigo - 1];
+        if (equalsIgnoringCase(std::string_view(texto_).substr(codigo.desde, codigo.largo), texto))
             return i;
     }
 }
@@ -35,33 +41,35 @@ void ListaCodigos::crecer(std::size_t codigos) {
     std::size_t ranuras = 16;
     while (ranuras < 2 * codigos) ranuras *= 2;
     if (ranuras <= ranuras_.size()) return;
-    ranuras_.assign(ranuras, kLibre);
-    for (std::size_t i = 0; i < codigos_.size(); ++i) {
-        std::size_t r = codigos_[i].hash & (ranuras - 1);
-        while (ranuras_[r] != kLibre) r = (r + 1) & (ranuras - 1);
-        ranuras_[r] = static_cast<std::uint32_t>(i + 1);
+    std::vector<Ranura> nuevas(ranuras, Ranura{kLibre, 0});
+    for (const Ranura& vieja : ranuras_) {
+        if (vieja.codigo == kLibre) continue;
+        std::size_t r = vieja.hash & (ranuras - 1);
+        while (nuevas[r].codigo != kLibre) r = (r + 1) & (ranuras - 1);
+        nuevas[r] = vieja;
     }
+    ranuras_.swap(nuevas);
 }
 
 bool ListaCodigos::contiene(std::string_view texto) const {
-    return !ranuras_.empty() && ranuras_[ranura(texto, hashIgnoringCase(texto))] != kLibre;
+    return !ranuras_.empty() && ranuras_[ranura(texto, hashDe(texto))].codigo != kLibre;
 }
 
 void ListaCodigos::anadir(std::string_view texto, std::size_t titular) {
     crecer(codigos_.size() + 1);
-    const std::size_t hash = hashIgnoringCase(texto);
-    const std::size_t r = ranura(texto, hash);
-    if (ranuras_[r] != kLibre) return;
-    codigos_.push_back({texto_.size(), texto.size(), titular, hash});
+    const std::uint32_t hash = hashDe(texto);
+    Ranura& r = ranuras_[ranura(texto, hash)];
+    if (r.codigo != kLibre) return;
+    codigos_.push_back({texto_.size(), texto.size(), titular});
     texto_.append(texto);
-    ranuras_[r] = static_cast<std::uint32_t>(codigos_.size());
+    r = {static_cast<std::uint32_t>(codigos_.size()), hash};
 }
 
 std::optional<std::size_t> ListaCodigos::titular(std::string_view texto) const {
     if (ranuras_.empty()) return std::nullopt;
-    const std::uint32_t r = ranuras_[ranura(texto, hashIgnoringCase(texto))];
-    if (r == kLibre || codigos_[r - 1].titular == kSinTitular) return std::nullopt;
-    return codigos_[r - 1].titular;
+    const Ranura& r = ranuras_[ranura(texto, hashDe(texto))];
+    if (r.codigo == kLibre || codigos_[r.codigo - 1].titular == kSinTitular) return std::nullopt;
+    return codigos_[r.codigo - 1].titular;
 }
 
 void ListaCodigos::reservar(std::size_t codigos) {

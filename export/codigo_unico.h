@@ -44,20 +44,24 @@ class ListaCodigos {
         std::size_t desde;  // in texto_
         std::size_t largo;
         std::size_t titular;
-        std::size_t hash;
+    };
+    // A slot of the table: the code's place + 1 (kLibre when free) and the low bits of its hash,
+    // which tell most codes apart without a look at their texts.
+    struct Ranura {
+        std::uint32_t codigo;
+        std::uint32_t hash;
     };
     static constexpr std::uint32_t kLibre = 0;
 
     // The slot of `texto`: the one that holds it, or the free one where it would go.
-    std::size_t ranura(std::string_view texto, std::size_t hash) const;
+    std::size_t ranura(std::string_view texto, std::uint32_t hash) const;
     void crecer(std::size_t codigos);
 
     // The codes' texts one after the other, the codes in the order added, and a table of open
-    // addressing over them (each slot the code's place + 1, or kLibre): a few large blocks rather
-    // than a node per code.
+    // addressing over them: a few large blocks rather than a node per code.
     std::string texto_;
     std::vector<Codigo> codigos_;
-    std::vector<std::uint32_t> ranuras_;
+    std::vector<Ranura> ranuras_;
     // Per piece of a base and count of digits, the first number not known to be taken: codes
     // only ever become taken, so a search can start there.
     std::unordered_map<std::string, int, HashSinCaso, IgualSinCaso> siguienteNumero_;
