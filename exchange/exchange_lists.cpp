@@ -167,6 +167,8 @@ class ListsReader final : public xml::ParseEvents {
             }
         } else {
             Entry& entry = entries_->back();
+            // The items kept take their room at once, not in steps that overshoot it.
+            if (entry.items.empty()) entry.items.reserve(kItemsRead);
             if (entry.itemCount++ < kItemsRead) gathering_ = &entry.items.emplace_back();
         }
         text_.clear();
@@ -208,6 +210,12 @@ ExportLists readExportLists(const xml::Source& source) {
     ListsReader reader;
     xml::readEvents(source, reader);
     if (!reader.foundLists) throw notExchangeDocument(source.name());
+    // The lists grew as they were read; they are kept, while the tables are built, at their size.
+    ExportLists& lists = reader.lists;
+    for (std::vector<Entry>* list : {&lists.materias, &lists.tareas, &lists.profesores,
+                                     &lists.aulas, &lists.cursos, &lists.grupos})
+        list->shrink_to_fit();
+    lists.intervalos.shrink_to_fit();
     return std::move(reader.lists);
 }
 

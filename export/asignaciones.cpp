@@ -21,28 +21,32 @@ constexpr int kSesionesSencillas = 13;
 // The item of a subject that holds its minutes.
 constexpr std::size_t kMinutos = 4;
 
+}  // namespace
+
 // The tables are searched by their fields as read back, so an index built once finds what a walk
 // from the first row would: all group rows of a course in table order, and the first task row
 // of a task key.
-using IndiceGrupos = std::unordered_map<std::string, std::vector<std::size_t>>;
-
-IndiceGrupos gruposPorCurso(const tables::Table& GRUPOST) {
-    IndiceGrupos indice;
+GruposPorCurso gruposPorCurso(const tables::Table& GRUPOST) {
+    const std::size_t claveCurso = GRUPOST.fieldIndex("CLAVECURSO"),
+                      abrev = GRUPOST.fieldIndex("ABREV"), nivel = GRUPOST.fieldIndex("NIVEL"),
+                      curso = GRUPOST.fieldIndex("CURSO"), grupo = GRUPOST.fieldIndex("GRUPO");
+    GruposPorCurso indice;
     for (std::size_t fila = 0; fila < GRUPOST.recordCount(); ++fila) {
-        indice[leido(GRUPOST, fila, "CLAVECURSO")].push_back(fila);
+        indice[GRUPOST.asString(fila, claveCurso)].push_back(
+            {GRUPOST.asString(fila, abrev), GRUPOST.asString(fila, nivel),
+             GRUPOST.asString(fila, curso), GRUPOST.asString(fila, grupo)});
     }
     return indice;
 }
 
-std::unordered_map<std::string, std::string> codigosDeTareas(const tables::Table& ASIGNOMT) {
-    std::unordered_map<std::string, std::string> codigos;
+CodigosDeTareas codigosDeTareas(const tables::Table& ASIGNOMT) {
+    const std::size_t codTarea = ASIGNOMT.fieldIndex("CODTAREA"), cod = ASIGNOMT.fieldIndex("COD");
+    CodigosDeTareas codigos;
     for (std::size_t fila = 0; fila < ASIGNOMT.recordCount(); ++fila) {
-        codigos.try_emplace(leido(ASIGNOMT, fila, "CODTAREA"), leido(ASIGNOMT, fila, "COD"));
+        codigos.try_emplace(ASIGNOMT.asString(fila, codTarea), ASIGNOMT.asString(fila, cod));
     }
     return codigos;
 }
-
-}  // namespace
 
 int horasAsignatura(std::string_view minutos) {
     if (minutos.empty()) return 1;
@@ -63,51 +67,62 @@ std::string_view claveTarea(std::string_view nombre) {
     return "156";
 }
 
-tables::Table CrearAsignaciones(const Entradas& materias, const tables::Table& GRUPOST,
-                                const tables::Table& ASIGNOMT, HallazgosExportacion& hallazgos) {
-    tables::Table ASIGT(tables::ASIGT);
-    const IndiceGrupos grupos = gruposPorCurso(GRUPOST);
-    const auto tareas = codigosDeTareas(ASIGNOMT);
+std::size_t filasAsignaciones(const Entradas& materias, const GruposPorCurso& grupos) {
+    std::size_t filas = 0;
+    for (const exchange::Entry& entrada : materias) {
+        if (!entrada.used()) continue;
+        if (const auto delCurso = grupos.find(entrada.item(3)); delCurso != grupos.end())
+            filas += delCurso->second.size();
+    }
+    return filas;
+}
+
+void CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
+                       const CodigosDeTareas& tareas, HallazgosExportacion& hallazgos,
+                       tables::Table& ASIGT, const Bloques& bloques) {
     // Each group's row of every subject of its course: the fields are found once, not per row.
     const auto campo = [&](std::string_view nombre) { return ASIGT.fieldIndex(nombre); };
     const std::size_t casig = campo("CASIG"), cgrup = campo("CGRUP"), nivel = campo("NIVEL"),
                       curso = campo("CURSO"), grupo = campo("GRUPO"), horasCampo = campo("HORAS"),
                       sesionesCampo = campo("SESIONES"), clave = campo("CLAVE"),
                       claveCurso = campo("CLAVECURSO"), ctarea = campo("CTAREA");
-    const std::size_t abrev = GRUPOST.fieldIndex("ABREV"), nivelGrupo = GRUPOST.fieldIndex("NIVEL"),
-                      cursoGrupo = GRUPOST.fieldIndex("CURSO"),
-                      grupoGrupo = GRUPOST.fieldIndex("GRUPO");
+    const std::string elementoMinutos = std::to_string(kMinutos + 1);  // as messages count items
+    tables::Table filaModelo(tables::ASIGT);
     for (const exchange::Entry& entrada : materias) {
         if (!entrada.used()) continue;
         const auto delCurso = grupos.find(entrada.item(3));
         // A subject of a course without groups yields nothing, not even a minutes error.
         if (delCurso == grupos.end()) {
-            hallazgos.sinGrupos(entradaDe(exchange::kMaterias, entrada), entrada.item(3));
+            if (hallazgos.reune())
+                hallazgos.sinGrupos(entradaDe(exchange::kMaterias, entrada), entrada.item(3));
             continue;
         }
         const std::optional<int> deMinutos = numeroDeItem(
-            entradaDe(exchange::kMaterias, entrada), entrada.place, std::to_string(kMinutos + 1),
+            [&] { return entradaDe(exchange::kMaterias, entrada); }, entrada.place, elementoMinutos,
             [&] { return horasAsignatura(entrada.item(kMinutos)); }, hallazgos);
         if (!deMinutos) continue;
         const int horas = *deMinutos;
         const std::string sesiones = textoSesiones(horas);
         const auto tarea = tareas.find(std::string(claveTarea(entrada.item(1))));
-        for (const std::size_t filaGrupo : delCurso->second) {
-            // CPROF, CAULA and TURNO stay empty.
-            Fila fila(ASIGT);
-            fila.texto(casig, entrada.item(2))
-                .texto(cgrup, GRUPOST.asString(filaGrupo, abrev))
-                .texto(nivel, GRUPOST.asString(filaGrupo, nivelGrupo))
-                .texto(curso, GRUPOST.asString(filaGrupo, cursoGrupo))
-                .texto(grupo, GRUPOST.asString(filaGrupo, grupoGrupo))
-                .numero(horasCampo, horas)
-                .texto(sesionesCampo, sesiones)
-                .texto(clave, entrada.item(0))
-                .texto(claveCurso, entrada.item(3));
-            if (tarea != tareas.end()) fila.texto(ctarea, tarea->second);
+        // The subject's fields are set once in a row of its own, which each group's row copies
+        // with the group's fields set; CPROF, CAULA and TURNO stay empty.
+        filaModelo.clearRecords();
+        Fila fila(filaModelo);
+        fila.texto(casig, entrada.item(2))
+            .numero(horasCampo, horas)
+            .texto(sesionesCampo, sesiones)
+            .texto(clave, entrada.item(0))
+            .texto(claveCurso, entrada.item(3));
+        if (tarea != tareas.end()) fila.texto(ctarea, tarea->second);
+        for (const GrupoDeCurso& delGrupo : delCurso->second) {
+            fila.texto(cgrup, delGrupo.abrev)
+                .texto(nivel, delGrupo.nivel)
+                .texto(curso, delGrupo.curso)
+                .texto(grupo, delGrupo.grupo);
+            ASIGT.appendRecord(filaModelo.record(0));
         }
+        bloques.tras(ASIGT);
     }
-    return ASIGT;
 }
 
 }  // namespace toa::exportar

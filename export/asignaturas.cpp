@@ -7,46 +7,59 @@
 namespace toa::exportar {
 namespace {
 
-// Every long code stands in one row at most: a repeated one, from a subject or a task, is
-// skipped before it takes a short code.
-void anadirFila(const exchange::Entry& entrada, bool esTarea, CodigosAsignaturas& codigos,
-                tables::Table& ASIGNOMT, HallazgosExportacion& hallazgos) {
-    const std::string& codLargo = entrada.item(2);
-    const EntradaDocumento nombrada =
-        entradaDe(esTarea ? exchange::kTareas : exchange::kMaterias, entrada);
-    if (codigos.CodigosLargos.contiene(codLargo)) {
-        hallazgos.omitida(nombrada,
-                          "su código largo «" + utf8FromAnsi(codLargo) + "» ya está en ASIGNOMT");
-        return;
-    }
-    codigos.CodigosLargos.anadir(codLargo);
-    const std::string_view candidato = std::string_view(codLargo).substr(0, 4);
-    const std::string cod = CodigoUnico(candidato, 3, codigos.CodigosCortos);
-    hallazgos.codigoDado("ASIGNOMT", nombrada, candidato, cod);
-    Fila fila(ASIGNOMT);
-    fila.texto("COD", cod).texto("CODLARGO", codLargo).texto("NOMBRE", entrada.item(1));
-    if (esTarea) fila.texto("CODTAREA", entrada.item(0));
-    fila.logico("ESTAREA", esTarea);
+std::string_view nombreLista(bool esTarea) {
+    return esTarea ? exchange::kTareas : exchange::kMaterias;
 }
 
+// Every long code stands in one row at most: a repeated one, from a subject or a task, is
+// skipped before it takes a short code.
 void anadirLista(const Entradas& lista, bool esTareas, CodigosAsignaturas& codigos,
                  tables::Table& ASIGNOMT, HallazgosExportacion& hallazgos) {
+    const std::size_t cod = ASIGNOMT.fieldIndex("COD"),
+                      codLargoCampo = ASIGNOMT.fieldIndex("CODLARGO"),
+                      nombre = ASIGNOMT.fieldIndex("NOMBRE"),
+                      codTarea = ASIGNOMT.fieldIndex("CODTAREA"),
+                      esTarea = ASIGNOMT.fieldIndex("ESTAREA");
+    const auto entradaNumero = [&](std::size_t numero) {
+        const CodigosAsignaturas::Titular& titular = codigos.titulares[numero];
+        return entradaDe(nombreLista(titular.esTarea), *titular.entrada);
+    };
+    codigos.CodigosCortos.reservar(lista.size());
+    codigos.CodigosLargos.reservar(lista.size());
     for (const exchange::Entry& entrada : lista) {
-        if (entrada.used()) {
-            anadirFila(entrada, esTareas, codigos, ASIGNOMT, hallazgos);
-        } else {
-            omitidaPorCorta(esTareas ? exchange::kTareas : exchange::kMaterias, entrada, hallazgos);
+        if (!entrada.used()) {
+            omitidaPorCorta(nombreLista(esTareas), entrada, hallazgos);
+            continue;
         }
+        const std::string& codLargo = entrada.item(2);
+        if (codigos.CodigosLargos.contiene(codLargo)) {
+            if (hallazgos.reune())
+                hallazgos.omitida(
+                    entradaDe(nombreLista(esTareas), entrada),
+                    "su código largo «" + utf8FromAnsi(codLargo) + "» ya está en ASIGNOMT");
+            continue;
+        }
+        codigos.CodigosLargos.anadir(codLargo);
+        std::size_t numero = ListaCodigos::kSinTitular;
+        if (hallazgos.reune()) {
+            numero = codigos.titulares.size();
+            codigos.titulares.push_back({&entrada, esTareas});
+        }
+        const std::string_view candidato = std::string_view(codLargo).substr(0, 4);
+        const std::string codigo = CodigoUnico(candidato, 3, codigos.CodigosCortos, numero);
+        codigoDado(hallazgos, codigos.CodigosCortos, numero, candidato, codigo, entradaNumero);
+        Fila fila(ASIGNOMT);
+        fila.texto(cod, codigo).texto(codLargoCampo, codLargo).texto(nombre, entrada.item(1));
+        if (esTareas) fila.texto(codTarea, entrada.item(0));
+        fila.logico(esTarea, esTareas);
     }
 }
 
 }  // namespace
 
-tables::Table CrearAsignaturas(const Entradas& materias, CodigosAsignaturas& codigos,
-                               HallazgosExportacion& hallazgos) {
-    tables::Table ASIGNOMT(tables::ASIGNOMT);
+void CrearAsignaturas(const Entradas& materias, CodigosAsignaturas& codigos,
+                      tables::Table& ASIGNOMT, HallazgosExportacion& hallazgos) {
     anadirLista(materias, false, codigos, ASIGNOMT, hallazgos);
-    return ASIGNOMT;
 }
 
 void AnadirTareas(const Entradas& tareas, CodigosAsignaturas& codigos, tables::Table& ASIGNOMT,

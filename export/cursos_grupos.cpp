@@ -12,6 +12,7 @@ namespace {
 
 tables::Table crearCursos(const Entradas& cursos, HallazgosExportacion& hallazgos) {
     tables::Table CURSOST(tables::CURSOST);
+    CURSOST.reserve(cursos.size());
     for (const exchange::Entry& entrada : cursos) {
         if (!entrada.used()) {
             omitidaPorCorta(exchange::kCursos, entrada, hallazgos);
@@ -43,8 +44,14 @@ CursosGrupos CrearCursosGrupos(const Entradas& cursos, const Entradas& grupos,
     tables::Table CURSOST = crearCursos(cursos, hallazgos);
     const auto porClave = indiceCursos(CURSOST);
     tables::Table GRUPOST(tables::GRUPOST);
+    GRUPOST.reserve(grupos.size());
     ListaCodigos usados;
-    for (const exchange::Entry& entrada : grupos) {
+    usados.reservar(grupos.size());
+    const auto entradaNumero = [&](std::size_t numero) {
+        return entradaDe(exchange::kGrupos, grupos[numero]);
+    };
+    for (std::size_t numero = 0; numero < grupos.size(); ++numero) {
+        const exchange::Entry& entrada = grupos[numero];
         if (!entrada.used()) {
             omitidaPorCorta(exchange::kGrupos, entrada, hallazgos);
             continue;
@@ -54,8 +61,8 @@ CursosGrupos CrearCursosGrupos(const Entradas& cursos, const Entradas& grupos,
         // GRUPO is the last character of the whole name, before the field cuts anything.
         const std::string_view grupo = nombre.empty() ? nombre : nombre.substr(nombre.size() - 1);
         const std::string_view candidato = trimControls(nombre.substr(0, 4));
-        const std::string abrev = CodigoUnico(candidato, 3, usados);
-        hallazgos.codigoDado("GRUPOST", entradaDe(exchange::kGrupos, entrada), candidato, abrev);
+        const std::string abrev = CodigoUnico(candidato, 3, usados, numero);
+        codigoDado(hallazgos, usados, numero, candidato, abrev, entradaNumero);
         Fila fila(GRUPOST);
         fila.texto("ABREV", abrev)
             .texto("GRUPO", grupo)

@@ -44,8 +44,10 @@ using ExportSummary = std::vector<std::pair<std::string, std::size_t>>;
 // The run on the exchange document `archivoXML` (an existing file, as the user named it): its
 // lists read (a document that does not parse or is no exchange document raises an Error naming
 // the file, and no table is touched), then `onLoaded` is called, then the eight tables are built
-// and written into C:\XTEMP (an Error naming the folder when it is missing). The lists and the
-// tables live for this call only. A run that fails changes no file. What the steps decide goes to
+// and written into C:\XTEMP (an Error naming the folder when it is missing): each is written
+// beside its file as soon as it is complete (the largest a block of rows at a time), and all
+// replace their files together once the last is written. A list lives until its last step, a
+// table until it is written. A run that fails changes no file. What the steps decide goes to
 // `hallazgos` when given; a failed run's data error is its last finding.
 ExportSummary runExport(const std::string& archivoXML, const std::function<void()>& onLoaded = {},
                         HallazgosExportacion* hallazgos = nullptr);

@@ -21,7 +21,10 @@ class Fila {
         return *this;
     }
     Fila& logico(std::string_view campo, bool valor) {
-        tabla_.setBoolean(fila_, tabla_.fieldIndex(campo), valor);
+        return logico(tabla_.fieldIndex(campo), valor);
+    }
+    Fila& logico(std::size_t campo, bool valor) {
+        tabla_.setBoolean(fila_, campo, valor);
         return *this;
     }
     Fila& numero(std::string_view campo, double valor) {

@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::size_t kAnchoCodigo = 4;
 
-// Codes clash by their stored forms, as CodigoUnico compares them.
-std::string claveTitular(std::string_view espacio, std::string_view codigo) {
-    return std::string(espacio) + '\n' + foldCase(tables::storedText(codigo, kAnchoCodigo));
-}
-
 }  // namespace
 
 EntradaDocumento entradaDe(std::string_view lista, const exchange::Entry& entrada,
@@ -22,23 +17,19 @@ EntradaDocumento entradaDe(std::string_view lista, const exchange::Entry& entrad
     return {std::string(lista), entrada.place.line, entrada.item(0), entrada.item(nombreEn)};
 }
 
-void HallazgosExportacion::codigoDado(std::string_view espacio, const EntradaDocumento& entrada,
-                                      std::string_view candidato, std::string_view codigo) {
-    if (codigo != candidato) {
-        const auto titular = titulares_.find(claveTitular(espacio, candidato));
+void HallazgosExportacion::renumerado(EntradaDocumento entrada, std::string pedido,
+                                      std::string dado, EntradaDocumento titular) {
+    if (reune())
         renumerados_.push_back(
-            {entrada, std::string(candidato), std::string(codigo),
-             titular == titulares_.end() ? EntradaDocumento{} : titular->second});
-    }
-    titulares_.try_emplace(claveTitular(espacio, codigo), entrada);
+            {std::move(entrada), std::move(pedido), std::move(dado), std::move(titular)});
 }
 
 void HallazgosExportacion::omitida(EntradaDocumento entrada, std::string motivo) {
-    omitidas_.push_back({std::move(entrada), std::move(motivo)});
+    if (reune()) omitidas_.push_back({std::move(entrada), std::move(motivo)});
 }
 
 void HallazgosExportacion::sinGrupos(EntradaDocumento entrada, std::string curso) {
-    sinGrupos_.push_back({std::move(entrada), std::move(curso)});
+    if (reune()) sinGrupos_.push_back({std::move(entrada), std::move(curso)});
 }
 
 bool HallazgosExportacion::errorDeDato(EntradaDocumento entrada, std::string elemento,
@@ -47,8 +38,20 @@ bool HallazgosExportacion::errorDeDato(EntradaDocumento entrada, std::string ele
     return errores_ == Errores::seAnotan;
 }
 
+void codigoDado(HallazgosExportacion& hallazgos, const ListaCodigos& codigos, std::size_t numero,
+                std::string_view candidato, std::string_view codigo,
+                const std::function<EntradaDocumento(std::size_t)>& entradaNumero) {
+    if (codigo == candidato || !hallazgos.reune()) return;
+    // Codes clash by their stored forms, as CodigoUnico compares them.
+    const std::optional<std::size_t> titular =
+        codigos.titular(tables::storedText(candidato, kAnchoCodigo));
+    hallazgos.renumerado(entradaNumero(numero), std::string(candidato), std::string(codigo),
+                         titular ? entradaNumero(*titular) : EntradaDocumento{});
+}
+
 void omitidaPorCorta(std::string_view lista, const exchange::Entry& entrada,
                      HallazgosExportacion& hallazgos) {
+    if (!hallazgos.reune()) return;
     hallazgos.omitida(entradaDe(lista, entrada), entrada.itemCount == 0 ? "no tiene ningún elemento"
                                                                         : "tiene un solo elemento");
 }

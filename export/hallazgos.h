@@ -1,10 +1,12 @@
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "exchange/exchange_document.h"
+#include "export/codigo_unico.h"
 
 // What an export run decides on its way, as the steps meet it: the codes renumbered, the entries
 // left out, the subjects without groups, the data that stops the run. The command line's check,
@@ -55,12 +57,19 @@ class HallazgosExportacion {
   public:
     // A run stops at the first data error; a check goes on to find them all.
     enum class Errores { detienen, seAnotan };
-    explicit HallazgosExportacion(Errores errores = Errores::detienen) : errores_(errores) {}
+    // A run that nobody asks about keeps only its data error, which it needs to stop.
+    enum class Alcance { todos, soloErrores };
+    explicit HallazgosExportacion(Errores errores = Errores::detienen,
+                                  Alcance alcance = Alcance::todos)
+        : errores_(errores), alcance_(alcance) {}
 
-    // Every code given in the list of used codes `espacio`, in order: a code other than its
-    // candidate was numbered, and the entry that holds the candidate's code is named.
-    void codigoDado(std::string_view espacio, const EntradaDocumento& entrada,
-                    std::string_view candidato, std::string_view codigo);
+    // Whether findings other than data errors are kept: a step need not describe one otherwise.
+    bool reune() const { return alcance_ == Alcance::todos; }
+    // Whether a data error leaves its entry's rows out rather than stopping the run.
+    bool siguenTrasErrores() const { return errores_ == Errores::seAnotan; }
+
+    void renumerado(EntradaDocumento entrada, std::string pedido, std::string dado,
+                    EntradaDocumento titular);
     void omitida(EntradaDocumento entrada, std::string motivo);
     void sinGrupos(EntradaDocumento entrada, std::string curso);
     // True when the step goes on without the entry's rows; false when it lets the error stop
@@ -74,13 +83,19 @@ class HallazgosExportacion {
 
   private:
     Errores errores_;
-    // Per list of used codes and stored code (folded), the entry that got it first.
-    std::unordered_map<std::string, EntradaDocumento> titulares_;
+    Alcance alcance_;
     std::vector<CodigoRenumerado> renumerados_;
     std::vector<EntradaOmitida> omitidas_;
     std::vector<AsignaturaSinGrupos> sinGrupos_;
     std::vector<ErrorDeDato> erroresDeDato_;
 };
+
+// The code CodigoUnico gave the entry numbered `numero` in `codigos` for `candidato`: a code other
+// than its candidate was numbered, and the entry holding the candidate's code is named.
+// `entradaNumero` names an entry by the number it holds its codes under.
+void codigoDado(HallazgosExportacion& hallazgos, const ListaCodigos& codigos, std::size_t numero,
+                std::string_view candidato, std::string_view codigo,
+                const std::function<EntradaDocumento(std::size_t)>& entradaNumero);
 
 // An entry with fewer than two items, which yields no row and takes no code.
 void omitidaPorCorta(std::string_view lista, const exchange::Entry& entrada,

@@ -8,29 +8,45 @@ namespace toa::exportar {
 
 tables::Table CrearProfesores(const Entradas& profesores, HallazgosExportacion& hallazgos) {
     tables::Table PROFT(tables::PROFT);
+    PROFT.reserve(profesores.size());
+    const std::size_t abrevCampo = PROFT.fieldIndex("ABREV"), nombre = PROFT.fieldIndex("NOMBRE"),
+                      empleado = PROFT.fieldIndex("X_EMPLEADO"),
+                      tomaPos = PROFT.fieldIndex("F_TOMAPOS");
     ListaCodigos usados;
-    for (const exchange::Entry& entrada : profesores) {
+    usados.reservar(profesores.size());
+    const auto entradaNumero = [&](std::size_t numero) {
+        return entradaDe(exchange::kProfesores, profesores[numero], 2);
+    };
+    for (std::size_t numero = 0; numero < profesores.size(); ++numero) {
+        const exchange::Entry& entrada = profesores[numero];
         if (!entrada.used()) {
             omitidaPorCorta(exchange::kProfesores, entrada, hallazgos);
             continue;
         }
         // The whole abbreviation is the candidate: its stored form decides the clash.
-        const std::string abrev = CodigoUnico(entrada.item(3), 3, usados);
-        hallazgos.codigoDado("PROFT", entradaDe(exchange::kProfesores, entrada, 2), entrada.item(3),
-                             abrev);
+        const std::string abrev = CodigoUnico(entrada.item(3), 3, usados, numero);
+        codigoDado(hallazgos, usados, numero, entrada.item(3), abrev, entradaNumero);
         Fila(PROFT)
-            .texto("ABREV", abrev)
-            .texto("NOMBRE", entrada.item(2))
-            .texto("X_EMPLEADO", entrada.item(0))
-            .texto("F_TOMAPOS", entrada.item(1));
+            .texto(abrevCampo, abrev)
+            .texto(nombre, entrada.item(2))
+            .texto(empleado, entrada.item(0))
+            .texto(tomaPos, entrada.item(1));
     }
     return PROFT;
 }
 
 tables::Table CrearAulas(const Entradas& aulas, HallazgosExportacion& hallazgos) {
     tables::Table AULAT(tables::AULAT);
+    AULAT.reserve(aulas.size());
+    const std::size_t abrevCampo = AULAT.fieldIndex("ABREV"), nombre = AULAT.fieldIndex("NOMBRE"),
+                      depCentro = AULAT.fieldIndex("DEPCENTRO");
     ListaCodigos usados;
-    for (const exchange::Entry& entrada : aulas) {
+    usados.reservar(aulas.size());
+    const auto entradaNumero = [&](std::size_t numero) {
+        return entradaDe(exchange::kAulas, aulas[numero]);
+    };
+    for (std::size_t numero = 0; numero < aulas.size(); ++numero) {
+        const exchange::Entry& entrada = aulas[numero];
         if (!entrada.used()) {
             omitidaPorCorta(exchange::kAulas, entrada, hallazgos);
             continue;
@@ -38,12 +54,12 @@ tables::Table CrearAulas(const Entradas& aulas, HallazgosExportacion& hallazgos)
         // An empty abbreviation stays the candidate: '' first, then '1', '2' ...
         const std::string_view candidato =
             trimControls(std::string_view(entrada.item(2)).substr(0, 4));
-        const std::string abrev = CodigoUnico(candidato, 2, usados);
-        hallazgos.codigoDado("AULAT", entradaDe(exchange::kAulas, entrada), candidato, abrev);
+        const std::string abrev = CodigoUnico(candidato, 2, usados, numero);
+        codigoDado(hallazgos, usados, numero, candidato, abrev, entradaNumero);
         Fila(AULAT)
-            .texto("ABREV", abrev)
-            .texto("NOMBRE", entrada.item(1))
-            .texto("DEPCENTRO", entrada.item(0));
+            .texto(abrevCampo, abrev)
+            .texto(nombre, entrada.item(1))
+            .texto(depCentro, entrada.item(0));
     }
     return AULAT;
 }

@@ -40,12 +40,13 @@ std::array<std::vector<const exchange::Interval*>, kOrdenes> porOrden(
     std::array<std::vector<const exchange::Interval*>, kOrdenes> lista;
     for (const exchange::Interval& intervalo : intervalos) {
         for (const std::size_t sinDato : intervalo.itemsWithoutDato) {
+            if (!hallazgos.reune()) break;
             hallazgos.omitida(entradaDe(intervalo), "su elemento " + std::to_string(sinDato) +
                                                         " no tiene atributo dato y no se lee");
         }
         if (const auto orden = ordenes.find(intervalo.orden); orden != ordenes.end()) {
             lista[static_cast<std::size_t>(orden->second)].push_back(&intervalo);
-        } else {
+        } else if (hallazgos.reune()) {
             hallazgos.omitida(entradaDe(intervalo), intervalo.orden.empty()
                                                         ? std::string("no tiene ORDEN")
                                                         : "su ORDEN «" +
@@ -69,6 +70,12 @@ int minutosDelDia(std::string_view hora) {
 tables::Table CrearTramos(const std::vector<exchange::Interval>& intervalos,
                           HallazgosExportacion& hallazgos) {
     tables::Table DIASHORAST(tables::DIASHORAST);
+    DIASHORAST.reserve(intervalos.size() * kDias);
+    const auto campo = [&](std::string_view nombre) { return DIASHORAST.fieldIndex(nombre); };
+    const std::size_t diho = campo("DIHO"), diaCampo = campo("DIA"), horaCampo = campo("HORA"),
+                      textoHor = campo("TEXTOHOR"), codDiho = campo("CODDIHO"),
+                      horaDesde = campo("HORADESDE"), horaHasta = campo("HORAHASTA"),
+                      minutosCampo = campo("MINUTOS");
     // Slots are numbered by order number, then document order, without gaps.
     int tramo = 1;
     for (const auto& delOrden : porOrden(intervalos, hallazgos)) {
@@ -77,9 +84,8 @@ tables::Table CrearTramos(const std::vector<exchange::Interval>& intervalos,
             const std::string desde = horaTramo(intervalo->inicio);
             const std::string hasta = horaTramo(intervalo->fin);
             const auto minutosDe = [&](std::string_view dato, const std::string& hora) {
-                return numeroDeItem(
-                    entradaDe(*intervalo), intervalo->place, dato,
-                    [&] { return minutosDelDia(hora); }, hallazgos);
+                return numeroDeItem([&] { return entradaDe(*intervalo); }, intervalo->place, dato,
+                                    [&] { return minutosDelDia(hora); }, hallazgos);
             };
             const std::optional<int> inicio = minutosDe("INICIO", desde);
             const std::optional<int> fin = minutosDe("FIN", hasta);
@@ -89,14 +95,14 @@ tables::Table CrearTramos(const std::vector<exchange::Interval>& intervalos,
             for (int dia = 1; dia <= kDias; ++dia) {
                 const std::string diaTexto = std::to_string(dia);
                 Fila(DIASHORAST)
-                    .texto("DIHO", tables::claveDiho(diaTexto, tramo))
-                    .texto("DIA", diaTexto)
-                    .texto("HORA", hora)
-                    .texto("TEXTOHOR", intervalo->nombre)
-                    .texto("CODDIHO", intervalo->codigoArdel)
-                    .texto("HORADESDE", desde)
-                    .texto("HORAHASTA", hasta)
-                    .texto("MINUTOS", minutos);
+                    .texto(diho, tables::claveDiho(diaTexto, tramo))
+                    .texto(diaCampo, diaTexto)
+                    .texto(horaCampo, hora)
+                    .texto(textoHor, intervalo->nombre)
+                    .texto(codDiho, intervalo->codigoArdel)
+                    .texto(horaDesde, desde)
+                    .texto(horaHasta, hasta)
+                    .texto(minutosCampo, minutos);
             }
             ++tramo;
         }

@@ -131,6 +131,16 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::size_t hashIgnoringCase(std::string_view ansi) {
+    // FNV-1a over the folded bytes.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : ansi) {
+        hash ^= foldByte(static_cast<unsigned char>(c));
+        hash *= 0x100000001b3ULL;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
 std::string upperAsciiLetters(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ std::string_view trimControls(std::string_view text);
 // Letter case folded as Windows-1252 letters fold: 'LENG' = 'leng', 'Ñ' = 'ñ', 'A' != 'Á'.
 std::string foldCase(std::string_view ansi);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// A hash equal for texts that are equal ignoring case, for sets of such texts.
+std::size_t hashIgnoringCase(std::string_view ansi);
 
 // Only the letters a to z changed, as the system's action and task-name tests do.
 std::string upperAsciiLetters(std::string_view text);

@@ -12,7 +12,6 @@
 #include <system_error>
 
 #include "platform/error.h"
-#include "platform/journaled_replacement.h"
 #include "platform/paths.h"
 #include "tables/table_bytes.h"
 #include "tables/table_files.h"
@@ -59,13 +58,13 @@ std::string hexByte(unsigned char value) {
     throw Error("No se puede escribir la tabla " + table.name() + ": " + reason);
 }
 
-std::string headerOf(const Table& table) {
+std::string headerOf(const Table& table, std::size_t recordCount) {
     const std::vector<Field>& fields = table.fields();
     if (fields.empty()) unwritable(table, "no tiene campos");
     if (fields.size() > kMaxFields) unwritable(table, "tiene más de 255 campos");
     if (table.recordLength() > std::numeric_limits<std::uint16_t>::max())
         unwritable(table, "sus registros miden más de 65535 bytes");
-    if (table.recordCount() > std::numeric_limits<std::uint32_t>::max())
+    if (recordCount > std::numeric_limits<std::uint32_t>::max())
         unwritable(table, "tiene demasiados registros");
 
     const std::size_t headerLength = kHeaderSize + fields.size() * kDescriptorSize + 1;
@@ -81,7 +80,7 @@ std::string headerOf(const Table& table) {
     header[1] = static_cast<char>(today.tm_year % 256);  // years since 1900
     header[2] = static_cast<char>(today.tm_mon + 1);
     header[3] = static_cast<char>(today.tm_mday);
-    putLittleEndian(header, 4, static_cast<std::uint32_t>(table.recordCount()), 4);
+    putLittleEndian(header, 4, static_cast<std::uint32_t>(recordCount), 4);
     putLittleEndian(header, 8, static_cast<std::uint32_t>(headerLength), 2);
     putLittleEndian(header, 10, static_cast<std::uint32_t>(table.recordLength()), 2);
     // Byte 28 stays 0: the table has no production index.
@@ -271,12 +270,10 @@ class Reader {
 }  // namespace
 
 void writeDbf(const Table& table, std::ostream& out) {
-    const std::string header = headerOf(table);
+    const std::string header = headerOf(table, table.recordCount());
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    for (std::size_t row = 0; row < table.recordCount(); ++row) {
-        const std::string_view record = table.record(row);
-        out.write(record.data(), static_cast<std::streamsize>(record.size()));
-    }
+    const std::string_view records = table.records();
+    out.write(records.data(), static_cast<std::streamsize>(records.size()));
     out.put(kEndOfData);
 }
 
@@ -298,31 +295,64 @@ Table readDbfFile(const fs::path& path) {
     return readDbf(file, path.string(), tableName);
 }
 
-void replaceTables(const fs::path& folder, const std::vector<const Table*>& tables) {
+TablesReplacement::TablesReplacement(const fs::path& folder, const std::vector<std::string>& names)
+    : folder_(folder), names_(names), replacement_(folder) {
     // Every old file is held while the new ones are written, so that no program takes one
     // meanwhile, and a table in use refuses the whole replacement before anything is written.
-    std::vector<std::unique_ptr<HeldFile>> held;
-    JournaledReplacement replacement(folder);
-    std::vector<fs::path> targets;
-    for (const Table* table : tables) {
-        const std::vector<fs::path> existing = entriesNamed(folder, table->name() + ".DBF");
-        targets.push_back(existing.empty() ? folder / (table->name() + ".DBF") : existing.front());
-        if (!existing.empty())
-            held.push_back(std::make_unique<HeldFile>(targets.back(), table->name()));
+    for (const std::string& name : names_) {
+        const std::vector<fs::path> existing = entriesNamed(folder_, name + ".DBF");
+        targets_.push_back(existing.empty() ? folder_ / (name + ".DBF") : existing.front());
+        if (!existing.empty()) held_.push_back(std::make_unique<HeldFile>(targets_.back(), name));
     }
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        replacement.stage(targets[i], [&](std::ostream& out) { writeDbf(*tables[i], out); });
-    }
-    replacement.commit();
-    held.clear();
+}
+
+TablesReplacement::~TablesReplacement() = default;
+
+void TablesReplacement::write(const Table& table) {
+    write(table, table.recordCount(), [&](std::ostream& out) {
+        const std::string_view records = table.records();
+        out.write(records.data(), static_cast<std::streamsize>(records.size()));
+    });
+}
+
+void TablesReplacement::write(const Table& shape, std::size_t records,
+                              const std::function<void(std::ostream&)>& writeRecords) {
+    const auto name = std::find(names_.begin(), names_.end(), shape.name());
+    if (name == names_.end())
+        throw Error("La tabla " + shape.name() + " no es de las que se reemplazan");
+    replacement_.stage(
+        targets_[static_cast<std::size_t>(name - names_.begin())], [&](std::ostream& out) {
+            const std::string header = headerOf(shape, records);
+            out.write(header.data(), static_cast<std::streamsize>(header.size()));
+            const std::streamoff start = out.tellp();
+            writeRecords(out);
+            if (out &&
+                out.tellp() - start != static_cast<std::streamoff>(records * shape.recordLength()))
+                unwritable(shape,
+                           "sus registros no son los " + std::to_string(records) + " anunciados");
+            out.put(kEndOfData);
+        });
+}
+
+void TablesReplacement::commit() {
+    replacement_.commit();
+    held_.clear();
     // The new headers name no production index, so an index left behind would never be opened
     // with them: a failed deletion is harmless and not reported.
-    for (const Table* table : tables) {
-        for (const fs::path& index : entriesNamed(folder, table->name() + ".MDX")) {
+    for (const std::string& name : names_) {
+        for (const fs::path& index : entriesNamed(folder_, name + ".MDX")) {
             std::error_code ignored;
             fs::remove(index, ignored);
         }
     }
+}
+
+void replaceTables(const fs::path& folder, const std::vector<const Table*>& tables) {
+    std::vector<std::string> names;
+    for (const Table* table : tables) names.push_back(table->name());
+    TablesReplacement replacement(folder, names);
+    for (const Table* table : tables) replacement.write(*table);
+    replacement.commit();
 }
 
 void replaceTable(const fs::path& folder, const Table& table) {

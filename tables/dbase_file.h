@@ -1,10 +1,15 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <istream>
+#include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/journaled_replacement.h"
 #include "tables/dbase_table.h"
 #include "tables/table_bytes.h"
 
@@ -36,5 +41,35 @@ void replaceTable(const std::filesystem::path& folder, const Table& table);
 // a table in use refuses it before anything is written. The run holds the folder
 // (HeldTablesFolder).
 void replaceTables(const std::filesystem::path& folder, const std::vector<const Table*>& tables);
+
+class HeldFile;
+
+// The same change with each table written as soon as it is complete, so that none need be kept
+// until the last is built. The tables named are held from the start: one in use refuses the change
+// before anything is written. What is written is removed unless commit() is reached.
+class TablesReplacement {
+  public:
+    TablesReplacement(const std::filesystem::path& folder, const std::vector<std::string>& names);
+    ~TablesReplacement();
+    TablesReplacement(const TablesReplacement&) = delete;
+    TablesReplacement& operator=(const TablesReplacement&) = delete;
+
+    // The new content of the table of that name, one of those named.
+    void write(const Table& table);
+    // The same for a table too large to be kept whole: the table of `shape`'s name and fields,
+    // with `records` records that `writeRecords` writes in the file's layout. An Error when it
+    // writes another number of them.
+    void write(const Table& shape, std::size_t records,
+               const std::function<void(std::ostream&)>& writeRecords);
+    // Every table written replaces its file, or none does; then the stale .MDX files go.
+    void commit();
+
+  private:
+    std::filesystem::path folder_;
+    std::vector<std::string> names_;
+    std::vector<std::filesystem::path> targets_;
+    std::vector<std::unique_ptr<HeldFile>> held_;
+    JournaledReplacement replacement_;
+};
 
 }  // namespace toa::tables

@@ -180,6 +180,16 @@ std::size_t Table::append() {
     return row;
 }
 
+void Table::reserve(std::size_t rows) {
+    const std::size_t bytes = rows * recordLength_;
+    if (bytes <= data_.capacity()) return;
+    // A fresh string takes exactly what it reserves, where one that grows may take twice its room.
+    std::string larger;
+    larger.reserve(bytes);
+    larger.append(data_);
+    data_.swap(larger);
+}
+
 void Table::appendRecord(std::string_view bytes) {
     if (bytes.size() != recordLength_)
         throw Error("Un registro de la tabla " + utf8FromAnsi(name_) + " no mide " +

@@ -37,6 +37,9 @@ class Table {
 
     // Appends a blank row and returns its number.
     std::size_t append();
+    // Room for `rows` rows in all, taken exactly, so that a table whose size is known holds no
+    // more than its records.
+    void reserve(std::size_t rows);
     // A text longer than the field is stored as its first `length` characters, without error. A
     // numeric field takes the text as a number (Error when it is none); a logical field refuses.
     void setString(std::size_t row, std::size_t field, std::string_view ansi);
@@ -60,6 +63,10 @@ class Table {
 
     // The record's bytes, deletion flag first.
     std::string_view record(std::size_t row) const;
+    // Every record's bytes, one after the other, as the file holds them.
+    std::string_view records() const { return data_; }
+    // No rows left, the room for them kept: for a table written a block of rows at a time.
+    void clearRecords() { data_.clear(); }
     // Adds a record read from a file (exactly recordLength() bytes).
     void appendRecord(std::string_view bytes);
     // The records read from a file, one after the other, in place of the table's rows: taken as

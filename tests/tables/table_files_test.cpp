@@ -116,6 +116,31 @@ TEST_F(ReplaceTable, AFailedWriteLeavesTheOldTableAsItWas) {
     EXPECT_EQ(entries(root_), std::set<std::string>{"ASIGNOMT.DBF"});
 }
 
+// A table written a block of records at a time reads back as if written whole; a writer that
+// gives another number of records than its header announces replaces nothing.
+TEST_F(ReplaceTable, ATableWrittenInBlocksHoldsTheRecordsItAnnounces) {
+    replaceTable(root_, subjects({"LENG"}));
+    const std::string before = read(root_ / "ASIGNOMT.DBF");
+    const Table rows = subjects({"LENG", "MATE", "FISI"});
+    const auto inBlocks = [&](std::size_t announced) {
+        TablesReplacement replacement(root_, {"ASIGNOMT"});
+        replacement.write(rows, announced, [&](std::ostream& out) {
+            for (std::size_t row = 0; row < rows.recordCount(); ++row) {
+                const std::string_view record = rows.record(row);
+                out.write(record.data(), static_cast<std::streamsize>(record.size()));
+            }
+        });
+        replacement.commit();
+    };
+    EXPECT_TRUE(has(errorOf([&] { inBlocks(2); }), "ASIGNOMT"));
+    EXPECT_EQ(read(root_ / "ASIGNOMT.DBF"), before);
+    EXPECT_EQ(entries(root_), std::set<std::string>{"ASIGNOMT.DBF"});
+    inBlocks(3);
+    const Table back = readDbfFile(root_ / "ASIGNOMT.DBF");
+    ASSERT_EQ(back.recordCount(), 3u);
+    EXPECT_EQ(back.asString(2, 0), "FISI");
+}
+
 TEST_F(ReplaceTable, AMissingFolderIsAnErrorNamingIt) {
     const std::string message = errorOf([&] { replaceTable(root_ / "XTEMP", subjects({})); });
     EXPECT_TRUE(has(message, (root_ / "XTEMP").string())) << message;
