@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import/resolucion.h"
@@ -24,10 +26,10 @@ struct SesionSinCoincidencia {
     std::vector<std::string> sinCoincidencia;  // "asignatura", "grupo", "tarea", "aula", "tramo"
 };
 
-// A SOLUC row that gives no session entry, and why (UTF-8).
+// A SOLUC row that gives no session entry, and why (UTF-8, one of the run's fixed texts).
 struct FilaOmitida {
     FilaNombrada fila;
-    std::string motivo;
+    std::string_view motivo;
 };
 
 struct HallazgosImportacion {
@@ -36,7 +38,9 @@ struct HallazgosImportacion {
     std::vector<SesionSinCoincidencia> sinCoincidencia;
     // Teachers of SOLUC that PROFT does not hold: their rows appear nowhere in the result.
     std::vector<std::string> profesoresDesconocidos;
-    std::vector<FilaOmitida> omitidas;
+    // One in every few rows of a large SOLUC may be left out: held in pieces, never copied
+    // whole to grow.
+    std::deque<FilaOmitida> omitidas;
 };
 
 }  // namespace toa::importar

@@ -101,10 +101,12 @@ struct Lectura {
 };
 
 // One entry per teacher, with one entry per timetabled session; returns the sessions written.
-// What the block meets goes to `hallazgos` when given.
+// What the block meets goes to `hallazgos` when given, but for the rows that are no session,
+// which go to `noSesiones` by their index: many in a large SOLUC, they are noted whole once the
+// lookups are let go (anotarNoSesiones).
 std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, const Soluc& soluc,
                                const Resolucion& resolucion, HallazgosImportacion* hallazgos,
-                               ColectorHorario* horario) {
+                               std::vector<std::size_t>& noSesiones, ColectorHorario* horario) {
     const std::size_t xEmpleado = proft.fieldIndex("X_EMPLEADO");
     const std::size_t fTomapos = proft.fieldIndex("F_TOMAPOS");
     const std::size_t abrev = proft.fieldIndex("ABREV");
@@ -156,9 +158,7 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
                 }
                 const FilaSoluc& leida = *lectura.fila;
                 if (!esSesion) {
-                    if (hallazgos)
-                        hallazgos->omitidas.push_back(
-                            {{fila + 1, prof, leida}, "DIA es 0: no es una sesión"});
+                    if (hallazgos) noSesiones.push_back(fila);
                     continue;
                 }
                 abrirEntrada(bloque, exchange::kEntradaSesion, ++sesion);
@@ -180,6 +180,15 @@ std::size_t escribirProfesores(xml::ElementWriter& bloque, const Table& proft, c
         sesiones += sesion;
     }
     return sesiones;
+}
+
+// The rows escribirProfesores left out for being no session, in its order.
+void anotarNoSesiones(const Soluc& soluc, const std::vector<std::size_t>& noSesiones,
+                      HallazgosImportacion& hallazgos) {
+    for (const std::size_t fila : noSesiones) {
+        hallazgos.omitidas.push_back(
+            {{fila + 1, soluc.prof(fila), soluc.fila(fila)}, "DIA es 0: no es una sesión"});
+    }
 }
 
 // The rows of teachers PROFT does not hold, which no teacher's entry takes, in record order.
@@ -212,7 +221,8 @@ ImportSummary writeImportResult(const xml::Source& documento, const TablasLeidas
                                 const DestinoResultado& destino, HallazgosImportacion* hallazgos,
                                 HorarioImportacion* horario) {
     const Soluc soluc(tablas.SOLUC);
-    const Resolucion resolucion(tablas.busqueda);
+    std::optional<Resolucion> resolucion(std::in_place, tablas.busqueda);
+    std::vector<std::size_t> noSesiones;
     std::optional<ColectorHorario> colector;
     ImportSummary resumen;
     resumen.profesores = tablas.PROFT.recordCount();
@@ -221,11 +231,12 @@ ImportSummary writeImportResult(const xml::Source& documento, const TablasLeidas
     const auto escribirBloque = [&](xml::ElementWriter& bloque) {
         // Written anew if the destination writes the block twice.
         anotados = HallazgosImportacion{};
+        noSesiones.clear();
         if (horario) colector.emplace(tablas.PROFT, tablas.busqueda, *horario);
         escribirEstado(bloque, resumen.profesores);
-        resumen.sesiones =
-            escribirProfesores(bloque, tablas.PROFT, soluc, resolucion,
-                               hallazgos ? &anotados : nullptr, colector ? &*colector : nullptr);
+        resumen.sesiones = escribirProfesores(bloque, tablas.PROFT, soluc, *resolucion,
+                                              hallazgos ? &anotados : nullptr, noSesiones,
+                                              colector ? &*colector : nullptr);
     };
     const auto escribir = [&](std::ostream& salida) {
         exchange::writeResultDocument(documento, salida, escribirBloque);
@@ -242,6 +253,8 @@ ImportSummary writeImportResult(const xml::Source& documento, const TablasLeidas
     } else {
         escribir(*std::get<std::ostream*>(destino));
     }
+    resolucion.reset();
+    anotarNoSesiones(soluc, noSesiones, anotados);
     anotarDesconocidos(tablas.PROFT, soluc, anotados);
     anotados.profesores = resumen.profesores;
     anotados.sesiones = resumen.sesiones;

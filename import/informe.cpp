@@ -58,7 +58,7 @@ std::vector<SeccionHallazgos> seccionesHallazgos(const HallazgosImportacion& h) 
         desconocidos.lineas.push_back("«" + utf8FromAnsi(prof) + "»");
     SeccionHallazgos omitidas{"Filas de SOLUC omitidas", "ninguna", {}};
     for (const FilaOmitida& o : h.omitidas)
-        omitidas.lineas.push_back("SOLUC, " + nombrada(o.fila) + ": " + o.motivo);
+        omitidas.lineas.push_back("SOLUC, " + nombrada(o.fila) + ": " + std::string(o.motivo));
     return {std::move(sinCoincidencia), std::move(desconocidos), std::move(omitidas)};
 }
 
