@@ -16,9 +16,16 @@ std::string listsPath() {
 
 }  // namespace
 
-const std::string& Entry::item(std::size_t position) const {
-    static const std::string kMissing;
-    return position < items.size() ? items[position] : kMissing;
+std::string_view Entry::item(std::size_t position) const {
+    if (position >= kept_) return {};
+    const std::size_t from = position == 0 ? 0 : ends_[position - 1];
+    return std::string_view(text_).substr(from, ends_[position] - from);
+}
+
+void Entry::keepItem(std::string_view value) {
+    if (kept_ == kItemsRead) return;
+    text_.append(value);
+    ends_[kept_++] = static_cast<std::uint32_t>(text_.size());
 }
 
 std::string describeItem(std::string_view listName, const EntryPlace& entry,

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,15 +30,27 @@ inline constexpr std::size_t kItemsRead = 5;
 
 // One entry of a list: the values of its first items (up to kItemsRead) in order, each trimmed
 // and converted to 8-bit text, and how many items it has.
-struct Entry {
-    std::vector<std::string> items;
+class Entry {
+  public:
     std::size_t itemCount = 0;
     EntryPlace place;
 
     // Entries with fewer than two items yield no row and take no code.
     bool used() const { return itemCount >= 2; }
     // The value of the item at `position`; an item the entry lacks reads as empty text.
-    const std::string& item(std::size_t position) const;
+    std::string_view item(std::size_t position) const;
+    // The items kept (up to kItemsRead), in order.
+    std::size_t itemsKept() const { return kept_; }
+    // Keeps `value` as the next item, while fewer than kItemsRead are kept.
+    void keepItem(std::string_view value);
+    // Every item is kept: the room they take is no more than they need.
+    void complete() { text_.shrink_to_fit(); }
+
+  private:
+    // One string for all the items, not one each: a large school has a million of them.
+    std::string text_;
+    std::array<std::uint32_t, kItemsRead> ends_{};
+    std::size_t kept_ = 0;
 };
 
 // One entry of "INTERVALOS", read by `dato`: the later of two equal `dato` wins, other items and

@@ -107,6 +107,7 @@ class ListsReader final : public xml::ParseEvents {
                 break;
             case 4:
                 inEntry_ = false;
+                if (entries_ != nullptr) entries_->back().complete();
                 break;
             case 5:
                 if (gathering_ != nullptr) closeItem();
@@ -167,9 +168,10 @@ class ListsReader final : public xml::ParseEvents {
             }
         } else {
             Entry& entry = entries_->back();
-            // The items kept take their room at once, not in steps that overshoot it.
-            if (entry.items.empty()) entry.items.reserve(kItemsRead);
-            if (entry.itemCount++ < kItemsRead) gathering_ = &entry.items.emplace_back();
+            if (entry.itemCount++ < kItemsRead) {
+                gathering_ = &value_;
+                gatheringEntry_ = &entry;
+            }
         }
         text_.clear();
     }
@@ -190,7 +192,9 @@ class ListsReader final : public xml::ParseEvents {
         } else {
             *gathering_ = ansiFromUtf8(trimmed);
         }
+        if (gatheringEntry_ != nullptr) gatheringEntry_->keepItem(*gathering_);
         gathering_ = nullptr;
+        gatheringEntry_ = nullptr;
     }
 
     int depth_ = 0;
@@ -201,6 +205,8 @@ class ListsReader final : public xml::ParseEvents {
     bool inEntry_ = false;
     std::size_t intervalItems_ = 0;  // items of the open interval so far
     std::string* gathering_ = nullptr;
+    Entry* gatheringEntry_ = nullptr;  // which keeps the item gathered into value_
+    std::string value_;
     std::string text_;  // of the item open, reused from item to item
 };
 

@@ -71,7 +71,8 @@ std::size_t filasAsignaciones(const Entradas& materias, const GruposPorCurso& gr
     std::size_t filas = 0;
     for (const exchange::Entry& entrada : materias) {
         if (!entrada.used()) continue;
-        if (const auto delCurso = grupos.find(entrada.item(3)); delCurso != grupos.end())
+        if (const auto delCurso = grupos.find(std::string(entrada.item(3)));
+            delCurso != grupos.end())
             filas += delCurso->second.size();
     }
     return filas;
@@ -90,11 +91,12 @@ void CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
     tables::Table filaModelo(tables::ASIGT);
     for (const exchange::Entry& entrada : materias) {
         if (!entrada.used()) continue;
-        const auto delCurso = grupos.find(entrada.item(3));
+        const auto delCurso = grupos.find(std::string(entrada.item(3)));
         // A subject of a course without groups yields nothing, not even a minutes error.
         if (delCurso == grupos.end()) {
             if (hallazgos.reune())
-                hallazgos.sinGrupos(entradaDe(exchange::kMaterias, entrada), entrada.item(3));
+                hallazgos.sinGrupos(entradaDe(exchange::kMaterias, entrada),
+                                    std::string(entrada.item(3)));
             continue;
         }
         const std::optional<int> deMinutos = numeroDeItem(

@@ -31,7 +31,7 @@ void anadirLista(const Entradas& lista, bool esTareas, CodigosAsignaturas& codig
             omitidaPorCorta(nombreLista(esTareas), entrada, hallazgos);
             continue;
         }
-        const std::string& codLargo = entrada.item(2);
+        const std::string_view codLargo = entrada.item(2);
         if (codigos.CodigosLargos.contiene(codLargo)) {
             if (hallazgos.reune())
                 hallazgos.omitida(

@@ -26,7 +26,7 @@ void CrearAsignaturasCurso(const Entradas& materias, const Entradas& tareas,
     for (const bool esTareas : {false, true}) {
         for (const exchange::Entry& entrada : esTareas ? tareas : materias) {
             if (!entrada.used()) continue;
-            const std::string& codLargo = entrada.item(2);
+            const std::string_view codLargo = entrada.item(2);
             Fila fila(ASIGNOMT2);
             fila.texto(cod, std::string_view(codLargo).substr(0, 4))
                 .texto(codLargoCampo, codLargo)

@@ -18,7 +18,7 @@ tables::Table crearCursos(const Entradas& cursos, HallazgosExportacion& hallazgo
             omitidaPorCorta(exchange::kCursos, entrada, hallazgos);
             continue;
         }
-        const std::string& nivel = entrada.item(3);
+        const std::string_view nivel = entrada.item(3);
         Fila(CURSOST)
             .texto("CLAVE", entrada.item(0))
             .texto("NIVEL", nivel.empty() ? "NIV" : nivel)
@@ -57,7 +57,7 @@ CursosGrupos CrearCursosGrupos(const Entradas& cursos, const Entradas& grupos,
             continue;
         }
         const std::string_view nombre = entrada.item(1);
-        const std::string& claveCurso = entrada.item(2);
+        const std::string_view claveCurso = entrada.item(2);
         // GRUPO is the last character of the whole name, before the field cuts anything.
         const std::string_view grupo = nombre.empty() ? nombre : nombre.substr(nombre.size() - 1);
         const std::string_view candidato = trimControls(nombre.substr(0, 4));
@@ -69,7 +69,7 @@ CursosGrupos CrearCursosGrupos(const Entradas& cursos, const Entradas& grupos,
             .texto("CLAVE", entrada.item(0))
             .texto("CLAVECURSO", claveCurso);
         // A group whose course is not found keeps NIVEL and CURSO empty; TURNO stays empty.
-        if (const auto curso = porClave.find(claveCurso); curso != porClave.end()) {
+        if (const auto curso = porClave.find(std::string(claveCurso)); curso != porClave.end()) {
             fila.texto("NIVEL", leido(CURSOST, curso->second, "NIVEL"))
                 .texto("CURSO", leido(CURSOST, curso->second, "CURSO"));
         }

@@ -14,7 +14,8 @@ constexpr std::size_t kAnchoCodigo = 4;
 
 EntradaDocumento entradaDe(std::string_view lista, const exchange::Entry& entrada,
                            std::size_t nombreEn) {
-    return {std::string(lista), entrada.place.line, entrada.item(0), entrada.item(nombreEn)};
+    return {std::string(lista), entrada.place.line, std::string(entrada.item(0)),
+            std::string(entrada.item(nombreEn))};
 }
 
 void HallazgosExportacion::renumerado(EntradaDocumento entrada, std::string pedido,

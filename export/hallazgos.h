@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -76,7 +77,7 @@ class HallazgosExportacion {
     // the run.
     bool errorDeDato(EntradaDocumento entrada, std::string elemento, std::string mensaje);
 
-    const std::vector<CodigoRenumerado>& renumerados() const { return renumerados_; }
+    const std::deque<CodigoRenumerado>& renumerados() const { return renumerados_; }
     const std::vector<EntradaOmitida>& omitidas() const { return omitidas_; }
     const std::vector<AsignaturaSinGrupos>& sinGrupos() const { return sinGrupos_; }
     const std::vector<ErrorDeDato>& erroresDeDato() const { return erroresDeDato_; }
@@ -84,7 +85,8 @@ class HallazgosExportacion {
   private:
     Errores errores_;
     Alcance alcance_;
-    std::vector<CodigoRenumerado> renumerados_;
+    // Thousands in a large school: held in pieces, never copied whole to grow.
+    std::deque<CodigoRenumerado> renumerados_;
     std::vector<EntradaOmitida> omitidas_;
     std::vector<AsignaturaSinGrupos> sinGrupos_;
     std::vector<ErrorDeDato> erroresDeDato_;

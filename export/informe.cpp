@@ -17,8 +17,8 @@ std::string nombrada(const EntradaDocumento& e) {
     return texto;
 }
 
-template <class Hallazgo>
-void seccion(std::string& out, std::string_view titulo, const std::vector<Hallazgo>& lista,
+template <class Hallazgo, class Lista>
+void seccion(std::string& out, std::string_view titulo, const Lista& lista,
              const std::function<std::string(const Hallazgo&)>& linea) {
     out += std::string(titulo) + ": ";
     if (lista.empty()) {

@@ -68,7 +68,7 @@ ExportLists lists() {
 
 std::vector<Items> itemsOf(const std::vector<Entry>& entries) {
     std::vector<Items> result;
-    for (const Entry& entry : entries) result.push_back(entry.items);
+    for (const Entry& entry : entries) result.push_back(prueba::itemsKept(entry));
     return result;
 }
 
@@ -179,7 +179,7 @@ std::string described(const ExportLists& read) {
             text += std::string(name);
             place(entry.place);
             text += " (" + std::to_string(entry.itemCount) + ")";
-            for (const std::string& item : entry.items) text += " [" + item + "]";
+            for (const std::string& item : prueba::itemsKept(entry)) text += " [" + item + "]";
             text += '\n';
         }
     }
@@ -219,9 +219,6 @@ std::string byReference(const xml::Source& source) {
                                   {kCursos, &read.cursos},
                                   {kGrupos, &read.grupos}}) {
             *list = prueba::entradasDeReferencia(doc, name);
-            for (Entry& entry : *list) {
-                if (entry.items.size() > kItemsRead) entry.items.resize(kItemsRead);
-            }
         }
         read.intervalos = prueba::intervalosDeReferencia(doc);
         return read;

@@ -45,13 +45,21 @@ std::string itemValue(const xml::Node& item) {
 
 }  // namespace
 
+std::vector<std::string> itemsKept(const Entry& entry) {
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < entry.itemsKept(); ++i) items.emplace_back(entry.item(i));
+    return items;
+}
+
 std::vector<Entry> entradasDeReferencia(const xml::Document& doc, std::string_view listName) {
     std::vector<Entry> entries;
     for (const xml::Node& entryNode : entryNodes(doc, listName)) {
         Entry& entry = entries.emplace_back();
         entry.place = placeOf(entryNode, entries.size() - 1);
-        for (const xml::Node& item : items(entryNode)) entry.items.push_back(itemValue(item));
-        entry.itemCount = entry.items.size();
+        for (const xml::Node& item : items(entryNode)) {
+            entry.keepItem(itemValue(item));
+            ++entry.itemCount;
+        }
     }
     return entries;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace toa::prueba {
 // order, every item kept.
 std::vector<exchange::Entry> entradasDeReferencia(const xml::Document& doc,
                                                   std::string_view listName);
+// The items an entry keeps, as texts.
+std::vector<std::string> itemsKept(const exchange::Entry& entry);
+
 // The entries of "INTERVALOS", read by dato.
 std::vector<exchange::Interval> intervalosDeReferencia(const xml::Document& doc);
 

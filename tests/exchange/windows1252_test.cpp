@@ -11,6 +11,7 @@
 #include "exchange/windows1252_handler.h"
 #include "exchange/xml_document.h"
 #include "platform/ansi.h"
+#include "tests/exchange/listas_referencia.h"
 #include "tests/support/archivos.h"
 #include "tests/support/scratch.h"
 
@@ -126,7 +127,7 @@ TEST(Windows1252, TheExportReadsTheSameItemsAsFromUtf8) {
     const DocumentFile windows1252("1252.xml", std::string(kDeclaration) + ansi);
 
     const auto items = [](const fs::path& path) {
-        return exchange::readExportLists(path).materias.at(0).items;
+        return prueba::itemsKept(exchange::readExportLists(path).materias.at(0));
     };
     const std::vector<std::string> expected{"M1",
                                             "Pe\xF1"
