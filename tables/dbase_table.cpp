@@ -210,7 +210,8 @@ void Table::setString(std::size_t row, std::size_t field, std::string_view ansi)
     switch (treatmentOf(def.type)) {
         case Treatment::Text: {
             const std::size_t kept = std::min<std::size_t>(ansi.size(), def.length);
-            std::memcpy(out, ansi.data(), kept);
+            // An empty text may point nowhere.
+            if (kept > 0) std::memcpy(out, ansi.data(), kept);
             std::memset(out + kept, ' ', def.length - kept);
             return;
         }
