@@ -311,29 +311,34 @@ class Parse {
     // thousands of attributes before the element starts. `attributes`: the element's, or at
     // least those of the tag read so far. Records the refusal; true when there is one.
     bool refusesCounts(int attributes) noexcept {
-        const auto refused = [&](auto message) {
-            record([&] { return document() + message() + std::string(kBeyondExchange); });
-            return true;
-        };
-        if (attributes > kMaxAttributes) {
-            return refused([&] {
-                return " tiene un elemento con más de " + std::to_string(kMaxAttributes) +
-                       " atributos " + here(ctxt_);
-            });
-        }
-        if (namespacesDeclared(ctxt_) > kMaxNamespaces) {
-            return refused([&] {
-                return " declara más de " + std::to_string(kMaxNamespaces) +
-                       " espacios de nombres a la vez " + here(ctxt_);
-            });
-        }
-        if (xmlDictSize(ctxt_->dict) > kMaxNames) {
-            return refused([&] {
-                return " usa más de " + std::to_string(kMaxNames) + " nombres distintos " +
-                       here(ctxt_);
-            });
-        }
+        if (attributes > kMaxAttributes) return refuseCount(Limit::Attributes);
+        if (namespacesDeclared(ctxt_) > kMaxNamespaces) return refuseCount(Limit::Namespaces);
+        if (xmlDictSize(ctxt_->dict) > kMaxNames) return refuseCount(Limit::Names);
         return false;
+    }
+
+    // The refusal past a limit, kept apart from the checks that every element passes. Returns
+    // true.
+    enum class Limit { Attributes, Namespaces, Names };
+    [[gnu::cold, gnu::noinline]] bool refuseCount(Limit limit) noexcept {
+        record([&] {
+            std::string what;
+            switch (limit) {
+                case Limit::Attributes:
+                    what = " tiene un elemento con más de " + std::to_string(kMaxAttributes) +
+                           " atributos ";
+                    break;
+                case Limit::Namespaces:
+                    what = " declara más de " + std::to_string(kMaxNamespaces) +
+                           " espacios de nombres a la vez ";
+                    break;
+                case Limit::Names:
+                    what = " usa más de " + std::to_string(kMaxNames) + " nombres distintos ";
+                    break;
+            }
+            return document() + what + here(ctxt_) + std::string(kBeyondExchange);
+        });
+        return true;
     }
 
     // A text is counted from the last tag, so that the count never falls short of what libxml2

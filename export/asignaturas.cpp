@@ -2,6 +2,7 @@
 #include "export/fila.h"
 #include "export/pasos.h"
 #include "platform/ansi.h"
+#include "tables/dbase_table.h"
 #include "tables/definitions.h"
 
 namespace toa::exportar {
@@ -26,7 +27,16 @@ void anadirLista(const Entradas& lista, bool esTareas, CodigosAsignaturas& codig
     };
     codigos.CodigosCortos.reservar(lista.size());
     codigos.CodigosLargos.reservar(lista.size());
-    for (const exchange::Entry& entrada : lista) {
+    // The lists' slots for a code are asked for this many entries ahead of its turn.
+    constexpr std::size_t kAntes = 8;
+    for (std::size_t n = 0; n < lista.size(); ++n) {
+        if (n + kAntes < lista.size() && lista[n + kAntes].used()) {
+            const std::string_view adelante = lista[n + kAntes].item(2);
+            codigos.CodigosLargos.anticipar(adelante);
+            // Where the short code's search starts: its candidate as stored.
+            codigos.CodigosCortos.anticipar(tables::withoutTrailingFill(adelante.substr(0, 4)));
+        }
+        const exchange::Entry& entrada = lista[n];
         if (!entrada.used()) {
             omitidaPorCorta(nombreLista(esTareas), entrada, hallazgos);
             continue;

@@ -72,6 +72,10 @@ std::optional<std::size_t> ListaCodigos::titular(std::string_view texto) const {
     return codigos_[r.codigo - 1].titular;
 }
 
+void ListaCodigos::anticipar(std::string_view texto) const {
+    if (!ranuras_.empty()) __builtin_prefetch(&ranuras_[hashDe(texto) & (ranuras_.size() - 1)]);
+}
+
 void ListaCodigos::reservar(std::size_t codigos) {
     codigos_.reserve(codigos_.size() + codigos);
     crecer(codigos_.size() + codigos);

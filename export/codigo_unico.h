@@ -35,6 +35,9 @@ class ListaCodigos {
     std::optional<std::size_t> titular(std::string_view texto) const;
     // Room for `codigos` codes, so that a list of known length fills without rehashing.
     void reservar(std::size_t codigos);
+    // Brings toward the processor the slot a look-up of `texto` starts at: a run of look-ups
+    // asks for it a few texts ahead, so that its wait on memory overlaps the work between.
+    void anticipar(std::string_view texto) const;
 
   private:
     friend std::string CodigoUnico(std::string_view candidato, std::size_t longitudBase,

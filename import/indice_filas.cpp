@@ -81,9 +81,9 @@ std::size_t IndiceFilas::hueco(const Clave& clave) const {
     }
 }
 
-// Twice the slots, each taken one placed again by the hash it keeps.
-void IndiceFilas::ampliar() {
-    std::vector<Hueco> antiguos(2 * huecos_.size(), 0);
+// `huecos` slots (a power of two), each taken one placed again by the hash it keeps.
+void IndiceFilas::ampliar(std::size_t huecos) {
+    std::vector<Hueco> antiguos(huecos, 0);
     antiguos.swap(huecos_);
     const std::size_t mascara = huecos_.size() - 1;
     for (const Hueco ocupado : antiguos) {
@@ -94,9 +94,19 @@ void IndiceFilas::ampliar() {
     }
 }
 
+// At most three quarters of the slots taken keeps the runs of taken slots short.
+bool IndiceFilas::caben(std::size_t filas, std::size_t huecos) {
+    return 4 * filas <= 3 * huecos;
+}
+
+void IndiceFilas::reservar(std::size_t filas) {
+    std::size_t huecos = huecos_.size();
+    while (!caben(filas, huecos)) huecos *= 2;
+    if (huecos > huecos_.size()) ampliar(huecos);
+}
+
 std::size_t IndiceFilas::anadir(std::size_t fila) {
-    // At most three quarters of the slots taken keeps the runs of taken slots short.
-    if (4 * (ocupados_ + 1) > 3 * huecos_.size()) ampliar();
+    if (!caben(ocupados_ + 1, huecos_.size())) ampliar(2 * huecos_.size());
     std::string copiaPrimero;
     std::string copiaSegundo;
     const std::string_view primero = tabla_.text(fila, campo_, copiaPrimero);

@@ -24,6 +24,8 @@ class IndiceFilas {
     // its key, `fila` itself when it is the first. A field that does not read as text raises the
     // table's Error.
     std::size_t anadir(std::size_t fila);
+    // Room for `filas` rows of distinct keys, taken at once rather than by doubling.
+    void reservar(std::size_t filas);
     // A key, hashed once for the fetches ahead of a lookup and the lookup itself. It views the
     // texts it was made of.
     struct Clave {
@@ -54,7 +56,8 @@ class IndiceFilas {
     // The slot of the key, or the free slot where it would go.
     std::size_t hueco(const Clave& clave) const;
     bool esClave(std::size_t fila, std::string_view primero, std::string_view segundo) const;
-    void ampliar();
+    void ampliar(std::size_t huecos);
+    static bool caben(std::size_t filas, std::size_t huecos);
 
     const tables::Table& tabla_;
     std::size_t campo_;

@@ -15,8 +15,10 @@ using tables::Table;
 // Every row added in record order: among rows with equal keys the first is the one a scan would
 // stop at. The values of each first row are read now, as building the lookup always read them,
 // so that one that does not read fails before the block.
+// A lookup table's keys are distinct but for a few repeats: its rows are room enough.
 template <class Valores>
 IndiceFilas indexar(IndiceFilas indice, const Table& tabla, Valores valores) {
+    indice.reservar(tabla.recordCount());
     for (std::size_t fila = 0; fila < tabla.recordCount(); ++fila) {
         if (indice.anadir(fila) == fila) valores(fila);
     }

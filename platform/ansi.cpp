@@ -55,6 +55,13 @@ char32_t decodeUtf8(std::string_view text, std::size_t& pos) {
     return cp;
 }
 
+// Where the run of ASCII that starts at `pos` ends: ASCII reads the same in Windows-1252 and in
+// UTF-8, so a run of it is copied as it is.
+std::size_t asciiRun(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+    return pos;
+}
+
 // Lower-case partner of a Windows-1252 byte, as the letters of the code page fold.
 unsigned char foldByte(unsigned char byte) {
     if (byte >= 'A' && byte <= 'Z') return static_cast<unsigned char>(byte + 32);
@@ -95,16 +102,28 @@ std::optional<unsigned char> windows1252Byte(char32_t character) {
 std::string ansiFromUtf8(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();)
-        out += static_cast<char>(windows1252Byte(decodeUtf8(utf8, pos)).value_or('?'));
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t ascii = asciiRun(utf8, pos);
+        out.append(utf8.data() + pos, ascii - pos);
+        pos = ascii;
+        if (pos < utf8.size())
+            out += static_cast<char>(windows1252Byte(decodeUtf8(utf8, pos)).value_or('?'));
+    }
     return out;
 }
 
 std::string utf8FromAnsi(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size() + ansi.size() / 4);
-    for (const char c : ansi)
-        appendUtf8(out, windows1252Character(static_cast<unsigned char>(c)).value_or(U'?'));
+    for (std::size_t pos = 0; pos < ansi.size();) {
+        const std::size_t ascii = asciiRun(ansi, pos);
+        out.append(ansi.data() + pos, ascii - pos);
+        pos = ascii;
+        if (pos < ansi.size()) {
+            const auto byte = static_cast<unsigned char>(ansi[pos++]);
+            appendUtf8(out, windows1252Character(byte).value_or(U'?'));
+        }
+    }
     return out;
 }
 

@@ -1,7 +1,7 @@
 #include "tables/dbase_table.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -13,34 +13,6 @@
 
 namespace toa::tables {
 namespace {
-
-// How the engine treats a field, by its type letter. Types it does not know (memo block
-// numbers, dates and times of other dialects) are read as text.
-enum class Treatment { Text, Number, Logical, Binary32 };
-
-Treatment treatmentOf(char type) {
-    switch (type) {
-        case 'N':
-        case 'F':
-            return Treatment::Number;
-        case 'L':
-            return Treatment::Logical;
-        case 'I':
-            return Treatment::Binary32;
-        default:
-            return Treatment::Text;
-    }
-}
-
-// Writers fill fields with blanks; some fill with NULs.
-bool isFill(char c) {
-    return c == ' ' || c == '\0';
-}
-
-std::string_view withoutTrailingFill(std::string_view text) {
-    while (!text.empty() && isFill(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 bool sameNameIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -154,25 +126,20 @@ std::size_t Table::fieldIndex(std::string_view fieldName) const {
                 utf8FromAnsi(fieldName));
 }
 
-std::string_view Table::cell(std::size_t row, std::size_t field) const {
-    return std::string_view(record(row)).substr(fields_.at(field).offset, fields_[field].length);
+void Table::noSuchRecord(std::size_t row) const {
+    throw Error("La tabla " + utf8FromAnsi(name_) + " no tiene el registro " +
+                std::to_string(row + 1));
 }
 
-char* Table::mutableCell(std::size_t row, std::size_t field) {
-    record(row);  // checks the row
-    return data_.data() + row * recordLength_ + fields_.at(field).offset;
-}
-
-std::string_view Table::record(std::size_t row) const {
-    if (row >= recordCount())
-        throw Error("La tabla " + utf8FromAnsi(name_) + " no tiene el registro " +
-                    std::to_string(row + 1));
-    return std::string_view(data_).substr(row * recordLength_, recordLength_);
+void Table::noSuchField(std::size_t field) const {
+    (void)fields_.at(field);  // throws, as a field out of range always has
+    std::abort();
 }
 
 std::size_t Table::append() {
-    const std::size_t row = recordCount();
+    const std::size_t row = recordCount_;
     data_.append(recordLength_, ' ');
+    ++recordCount_;
     // A binary integer has no blank form: an unset one is zero.
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (treatmentOf(fields_[i].type) == Treatment::Binary32) writeInt32(mutableCell(row, i), 0);
@@ -195,6 +162,7 @@ void Table::appendRecord(std::string_view bytes) {
         throw Error("Un registro de la tabla " + utf8FromAnsi(name_) + " no mide " +
                     std::to_string(recordLength_) + " bytes");
     data_.append(bytes);
+    ++recordCount_;
 }
 
 void Table::setRecords(std::string records) {
@@ -202,40 +170,29 @@ void Table::setRecords(std::string records) {
         throw Error("Los registros de la tabla " + utf8FromAnsi(name_) + " no miden " +
                     std::to_string(recordLength_) + " bytes cada uno");
     data_ = std::move(records);
+    recordCount_ = data_.size() / recordLength_;
 }
 
-void Table::setString(std::size_t row, std::size_t field, std::string_view ansi) {
+// A number, or a logical, which takes no text.
+void Table::setNonText(std::size_t row, std::size_t field, std::string_view ansi) {
     char* out = mutableCell(row, field);
     const Field& def = fields_[field];
-    switch (treatmentOf(def.type)) {
-        case Treatment::Text: {
-            const std::size_t kept = std::min<std::size_t>(ansi.size(), def.length);
-            // An empty text may point nowhere.
-            if (kept > 0) std::memcpy(out, ansi.data(), kept);
-            std::memset(out + kept, ' ', def.length - kept);
-            return;
-        }
-        case Treatment::Number:
-        case Treatment::Binary32: {
-            const std::string_view text = trimControls(ansi);
-            if (text.empty()) {
-                if (treatmentOf(def.type) == Treatment::Number)
-                    std::memset(out, ' ', def.length);
-                else
-                    writeInt32(out, 0);
-                return;
-            }
-            const std::optional<double> value = parseNumber(text);
-            if (!value)
-                throw Error("El " + describe(field) + " no admite «" + utf8FromAnsi(ansi) +
-                            "», que no es un número");
-            setFloat(row, field, *value);
-            return;
-        }
-        case Treatment::Logical:
-            break;
+    const Treatment treatment = treatmentOf(def.type);
+    if (treatment == Treatment::Logical)
+        throw Error("El " + describe(field) + " es lógico y no admite texto");
+    const std::string_view text = trimControls(ansi);
+    if (text.empty()) {
+        if (treatment == Treatment::Number)
+            std::memset(out, ' ', def.length);
+        else
+            writeInt32(out, 0);
+        return;
     }
-    throw Error("El " + describe(field) + " es lógico y no admite texto");
+    const std::optional<double> value = parseNumber(text);
+    if (!value)
+        throw Error("El " + describe(field) + " no admite «" + utf8FromAnsi(ansi) +
+                    "», que no es un número");
+    setFloat(row, field, *value);
 }
 
 void Table::setBoolean(std::size_t row, std::size_t field, bool value) {
@@ -307,9 +264,8 @@ std::int32_t Table::asInteger(std::size_t row, std::size_t field) const {
     return static_cast<std::int32_t>(rounded);
 }
 
-std::string_view Table::text(std::size_t row, std::size_t field, std::string& scratch) const {
-    if (treatmentOf(fields_.at(field).type) == Treatment::Text)
-        return withoutTrailingFill(cell(row, field));
+std::string_view Table::textOfNonText(std::size_t row, std::size_t field,
+                                      std::string& scratch) const {
     scratch = asString(row, field);
     return scratch;
 }
