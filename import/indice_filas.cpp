@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/error.h"
+
 namespace toa::importar {
 namespace {
 
@@ -106,12 +108,30 @@ void IndiceFilas::reservar(std::size_t filas) {
 }
 
 std::size_t IndiceFilas::anadir(std::size_t fila) {
-    if (!caben(ocupados_ + 1, huecos_.size())) ampliar(2 * huecos_.size());
     std::string copiaPrimero;
     std::string copiaSegundo;
     const std::string_view primero = tabla_.text(fila, campo_, copiaPrimero);
     const std::string_view segundo = segundo_ ? tabla_.text(fila, *segundo_, copiaSegundo) : "";
-    const Clave nueva = clave(primero, segundo);
+    return anadir(fila, clave(primero, segundo));
+}
+
+void IndiceFilas::leerLote(Lote& lote, std::size_t desde, std::size_t hasta) const {
+    for (std::size_t fila = desde; fila < hasta; ++fila) {
+        ClaveLeida& leida = lote[fila - desde];
+        try {
+            const std::string_view primero = tabla_.text(fila, campo_, leida.copiaPrimero);
+            const std::string_view segundo =
+                segundo_ ? tabla_.text(fila, *segundo_, leida.copiaSegundo) : "";
+            leida.clave = clave(primero, segundo);
+            anticipar(*leida.clave);
+        } catch (const Error&) {
+            leida.clave.reset();
+        }
+    }
+}
+
+std::size_t IndiceFilas::anadir(std::size_t fila, const Clave& nueva) {
+    if (!caben(ocupados_ + 1, huecos_.size())) ampliar(2 * huecos_.size());
     const std::size_t i = hueco(nueva);
     if (huecos_[i] != 0) return (huecos_[i] & kMascaraFila) - 1;
     huecos_[i] = (static_cast<std::uint64_t>(nueva.etiqueta) << 32) | (fila + 1);

@@ -1,7 +1,10 @@
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +29,11 @@ class IndiceFilas {
     std::size_t anadir(std::size_t fila);
     // Room for `filas` rows of distinct keys, taken at once rather than by doubling.
     void reservar(std::size_t filas);
+    // Adds every row of the table, in record order, calling `primera(fila)` for each row that
+    // is the first with its key before the next row is added. The rows' slots are asked for a
+    // batch ahead, so that filling a large index waits on memory for a batch at once.
+    template <class Primera>
+    void anadirTodas(Primera primera);
     // A key, hashed once for the fetches ahead of a lookup and the lookup itself. It views the
     // texts it was made of.
     struct Clave {
@@ -58,6 +66,18 @@ class IndiceFilas {
     bool esClave(std::size_t fila, std::string_view primero, std::string_view segundo) const;
     void ampliar(std::size_t huecos);
     static bool caben(std::size_t filas, std::size_t huecos);
+    std::size_t anadir(std::size_t fila, const Clave& clave);
+
+    // The keys of a batch of rows, made in place: they may view their own copies.
+    static constexpr std::size_t kLote = 32;
+    struct ClaveLeida {
+        std::string copiaPrimero;
+        std::string copiaSegundo;
+        std::optional<Clave> clave;  // none when a field did not read: read again in its turn
+    };
+    using Lote = std::array<ClaveLeida, kLote>;
+    // Reads the keys of rows [desde, desde + lote's size) and asks for their slots.
+    void leerLote(Lote& lote, std::size_t desde, std::size_t hasta) const;
 
     const tables::Table& tabla_;
     std::size_t campo_;
@@ -65,5 +85,20 @@ class IndiceFilas {
     std::vector<Hueco> huecos_;
     std::size_t ocupados_ = 0;
 };
+
+template <class Primera>
+void IndiceFilas::anadirTodas(Primera primera) {
+    const std::size_t filas = tabla_.recordCount();
+    reservar(filas);
+    Lote lote;
+    for (std::size_t desde = 0; desde < filas; desde += kLote) {
+        const std::size_t hasta = std::min(desde + kLote, filas);
+        leerLote(lote, desde, hasta);
+        for (std::size_t fila = desde; fila < hasta; ++fila) {
+            const std::optional<Clave>& leida = lote[fila - desde].clave;
+            if ((leida ? anadir(fila, *leida) : anadir(fila)) == fila) primera(fila);
+        }
+    }
+}
 
 }  // namespace toa::importar

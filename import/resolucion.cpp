@@ -17,11 +17,8 @@ using tables::Table;
 // so that one that does not read fails before the block.
 // A lookup table's keys are distinct but for a few repeats: its rows are room enough.
 template <class Valores>
-IndiceFilas indexar(IndiceFilas indice, const Table& tabla, Valores valores) {
-    indice.reservar(tabla.recordCount());
-    for (std::size_t fila = 0; fila < tabla.recordCount(); ++fila) {
-        if (indice.anadir(fila) == fila) valores(fila);
-    }
+IndiceFilas indexar(IndiceFilas indice, Valores valores) {
+    indice.anadirTodas(valores);
     return indice;
 }
 
@@ -50,15 +47,13 @@ Resolucion::Resolucion(const TablasBusqueda& tablas)
           const Table& asigt = tablas.asigt;
           IndiceFilas indice(asigt, asigt.fieldIndex("CASIG"), asigt.fieldIndex("CGRUP"));
           clave_ = asigt.fieldIndex("CLAVE");
-          return indexar(std::move(indice), asigt, [&](std::size_t fila) {
-              Valor{asigt, fila, clave_};
-          });
+          return indexar(std::move(indice), [&](std::size_t fila) { Valor{asigt, fila, clave_}; });
       }()),
       tareas_([&] {
           const Table& asignomt = tablas.asignomt;
           IndiceFilas indice(asignomt, asignomt.fieldIndex("COD"));
           codTarea_ = asignomt.fieldIndex("CODTAREA");
-          return indexar(std::move(indice), asignomt, [&](std::size_t fila) {
+          return indexar(std::move(indice), [&](std::size_t fila) {
               Valor{asignomt, fila, codTarea_};
           });
       }()),
@@ -67,7 +62,7 @@ Resolucion::Resolucion(const TablasBusqueda& tablas)
           IndiceFilas indice(grupost, grupost.fieldIndex("ABREV"));
           claveGrupo_ = grupost.fieldIndex("CLAVE");
           claveCurso_ = grupost.fieldIndex("CLAVECURSO");
-          return indexar(std::move(indice), grupost, [&](std::size_t fila) {
+          return indexar(std::move(indice), [&](std::size_t fila) {
               Valor{grupost, fila, claveGrupo_};
               Valor{grupost, fila, claveCurso_};
           });
@@ -80,14 +75,14 @@ Resolucion::Resolucion(const TablasBusqueda& tablas)
                              asignomt2.fieldIndex("CLAVECURSO"));
           alectiva_ = asignomt2.fieldIndex("ALECTIVA");
           materia_ = asignomt2.fieldIndex("MATERIA");
-          return indexar(std::move(indice), asignomt2, [&](std::size_t fila) { materiaDe(fila); });
+          return indexar(std::move(indice), [&](std::size_t fila) { materiaDe(fila); });
       }()),
       tramos_([&] {
           const Table& diashorast = tablas.diashorast;
           IndiceFilas indice(diashorast, diashorast.fieldIndex("DIHO"));
           diaTramo_ = diashorast.fieldIndex("DIA");
           codDiho_ = diashorast.fieldIndex("CODDIHO");
-          return indexar(std::move(indice), diashorast, [&](std::size_t fila) {
+          return indexar(std::move(indice), [&](std::size_t fila) {
               Valor{diashorast, fila, diaTramo_};
               Valor{diashorast, fila, codDiho_};
           });
@@ -96,7 +91,7 @@ Resolucion::Resolucion(const TablasBusqueda& tablas)
           const Table& aulat = tablas.aulat;
           IndiceFilas indice(aulat, aulat.fieldIndex("ABREV"));
           depCentro_ = aulat.fieldIndex("DEPCENTRO");
-          return indexar(std::move(indice), aulat, [&](std::size_t fila) {
+          return indexar(std::move(indice), [&](std::size_t fila) {
               Valor{aulat, fila, depCentro_};
           });
       }()) {}

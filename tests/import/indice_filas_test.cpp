@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace toa::importar {
 namespace {
@@ -43,6 +44,13 @@ TEST(IndiceFilas, FirstOfEqualPairsWinsAndThePairsSplitMatters) {
                  {"abc", "", std::nullopt},
                  {"ab", "c ", std::nullopt}};
     for (const auto& c : casos) EXPECT_EQ(indice.buscar(c.a, c.b), c.fila) << c.a << "|" << c.b;
+
+    // Filled whole, in batches: the same rows come first, each told once, in record order.
+    IndiceFilas todas(tabla, 0, 1);
+    std::vector<std::size_t> nuevas;
+    todas.anadirTodas([&](std::size_t n) { nuevas.push_back(n); });
+    EXPECT_EQ(nuevas, (std::vector<std::size_t>{0, 1, 3, 4}));
+    for (const auto& c : casos) EXPECT_EQ(todas.buscar(c.a, c.b), c.fila) << c.a << "|" << c.b;
 }
 
 // A numeric field is keyed by the text it reads as: " 3.0" as "3".
