@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "import/indice_filas.h"
 #include "tables/dbase_table.h"
 
 namespace toa::importar {
@@ -29,8 +30,9 @@ class LecturasRepetidas {
     };
     struct Hash {
         using is_transparent = void;
+        // A few bytes hashed eight at a time, as the indexes hash their keys.
         std::size_t operator()(std::string_view celda) const {
-            return std::hash<std::string_view>()(celda);
+            return IndiceFilas::clave(celda).etiqueta;
         }
     };
     // Kept for this many distinct cells at most; others are read each time.
