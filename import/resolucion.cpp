@@ -175,6 +175,7 @@ void Resolucion::anticipar(const Claves& claves) const {
     asignaciones_.anticipar(claves.asignacion);
     tareas_.anticipar(claves.tarea);
     grupos_.anticipar(claves.grupo);
+    tramos_.anticipar(claves.tramo);
     aulas_.anticipar(claves.aula);
 }
 
@@ -182,6 +183,7 @@ void Resolucion::anticiparFilas(const Claves& claves) const {
     asignaciones_.anticiparFila(claves.asignacion);
     tareas_.anticiparFila(claves.tarea);
     grupos_.anticiparFila(claves.grupo);
+    tramos_.anticiparFila(claves.tramo);
     aulas_.anticiparFila(claves.aula);
 }
 
