@@ -10,6 +10,8 @@ namespace toa::importar {
 namespace {
 
 constexpr std::uint64_t kMascaraFila = 0xffffffffULL;
+// The bytes the processor brings from memory at once.
+constexpr std::size_t kLinea = 64;
 
 std::uint32_t etiquetaDe(std::uint64_t hueco) {
     return static_cast<std::uint32_t>(hueco >> 32);
@@ -59,7 +61,11 @@ void IndiceFilas::anticiparFila(const Clave& clave) const {
     const std::size_t mascara = huecos_.size() - 1;
     for (std::size_t i = etiqueta & mascara; huecos_[i] != 0; i = (i + 1) & mascara) {
         if (etiquetaDe(huecos_[i]) == etiqueta) {
-            __builtin_prefetch(tabla_.record((huecos_[i] & kMascaraFila) - 1).data());
+            // A record may straddle lines: the key and the values read may lie in any of them.
+            const std::string_view fila = tabla_.record((huecos_[i] & kMascaraFila) - 1);
+            for (std::size_t linea = 0; linea < fila.size(); linea += kLinea)
+                __builtin_prefetch(fila.data() + linea);
+            __builtin_prefetch(fila.data() + fila.size() - 1);
             return;
         }
     }
