@@ -3,15 +3,23 @@
 namespace toa::importar {
 
 LecturasRepetidas::LecturasRepetidas(const tables::Table& tabla, std::size_t campo)
-    : tabla_(tabla), campo_(campo) {}
+    : tabla_(tabla), campo_(campo), huecos_(kHuecos, 0) {
+    guardadas_.reserve(kMaximo);
+}
 
 LecturasRepetidas::Lectura* LecturasRepetidas::lectura(std::size_t fila) const {
     const tables::Field& campo = tabla_.fields()[campo_];
     const std::string_view celda = tabla_.record(fila).substr(campo.offset, campo.length);
-    if (const auto hallada = lecturas_.find(celda); hallada != lecturas_.end())
-        return &hallada->second;
-    if (lecturas_.size() >= kMaximo) return nullptr;
-    return &lecturas_.try_emplace(std::string(celda)).first->second;
+    // A few bytes hashed eight at a time, as the indexes hash their keys.
+    std::size_t i = IndiceFilas::clave(celda).etiqueta & (kHuecos - 1);
+    for (; huecos_[i] != 0; i = (i + 1) & (kHuecos - 1)) {
+        Guardada& guardada = guardadas_[huecos_[i] - 1];
+        if (guardada.celda == celda) return &guardada.lectura;
+    }
+    if (guardadas_.size() >= kMaximo) return nullptr;
+    guardadas_.push_back({std::string(celda), {}});
+    huecos_[i] = static_cast<std::uint32_t>(guardadas_.size());
+    return &guardadas_.back().lectura;
 }
 
 std::string LecturasRepetidas::texto(std::size_t fila) const {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "import/indice_filas.h"
 #include "tables/dbase_table.h"
@@ -28,22 +28,22 @@ class LecturasRepetidas {
         std::optional<std::string> texto;
         std::optional<std::int32_t> entero;
     };
-    struct Hash {
-        using is_transparent = void;
-        // A few bytes hashed eight at a time, as the indexes hash their keys.
-        std::size_t operator()(std::string_view celda) const {
-            return IndiceFilas::clave(celda).etiqueta;
-        }
+    struct Guardada {
+        std::string celda;
+        Lectura lectura;
     };
     // Kept for this many distinct cells at most; others are read each time.
     static constexpr std::size_t kMaximo = 1024;
+    // Slots for them, at most half taken: the number of a kept cell plus one, 0 when free.
+    static constexpr std::size_t kHuecos = 2 * kMaximo;
 
     // The kept reading of the row's cell, none when there is no room for another.
     Lectura* lectura(std::size_t fila) const;
 
     const tables::Table& tabla_;
     std::size_t campo_;
-    mutable std::unordered_map<std::string, Lectura, Hash, std::equal_to<>> lecturas_;
+    mutable std::vector<std::uint32_t> huecos_;
+    mutable std::vector<Guardada> guardadas_;
 };
 
 }  // namespace toa::importar
