@@ -16,16 +16,19 @@ std::string listsPath() {
 
 }  // namespace
 
-std::string_view Entry::item(std::size_t position) const {
-    if (position >= kept_) return {};
-    const std::size_t from = position == 0 ? 0 : ends_[position - 1];
-    return std::string_view(text_).substr(from, ends_[position] - from);
-}
-
 void Entry::keepItem(std::string_view value) {
     if (kept_ == kItemsRead) return;
     text_.append(value);
     ends_[kept_++] = static_cast<std::uint32_t>(text_.size());
+}
+
+void Entry::takeItems(Entry& from) {
+    // A new string, not an assignment, which could leave room to spare.
+    text_ = std::string(from.text_);
+    ends_ = from.ends_;
+    kept_ = from.kept_;
+    from.text_.clear();
+    from.kept_ = 0;
 }
 
 std::string describeItem(std::string_view listName, const EntryPlace& entry,

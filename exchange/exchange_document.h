@@ -38,13 +38,18 @@ class Entry {
     // Entries with fewer than two items yield no row and take no code.
     bool used() const { return itemCount >= 2; }
     // The value of the item at `position`; an item the entry lacks reads as empty text.
-    std::string_view item(std::size_t position) const;
+    std::string_view item(std::size_t position) const {
+        if (position >= kept_) return {};
+        const std::size_t from = position == 0 ? 0 : ends_[position - 1];
+        return {text_.data() + from, ends_[position] - from};
+    }
     // The items kept (up to kItemsRead), in order.
     std::size_t itemsKept() const { return kept_; }
     // Keeps `value` as the next item, while fewer than kItemsRead are kept.
     void keepItem(std::string_view value);
-    // Every item is kept: the room they take is no more than they need.
-    void complete() { text_.shrink_to_fit(); }
+    // Takes the items `from` kept, in room no larger than they need; `from` is left with none
+    // kept and its room, to gather the next entry's items in.
+    void takeItems(Entry& from);
 
   private:
     // One string for all the items, not one each: a large school has a million of them.

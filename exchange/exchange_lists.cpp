@@ -16,16 +16,34 @@ std::string_view view(const xmlChar* text) {
     return reinterpret_cast<const char*>(text);
 }
 
-// As an XPath name test matches an element: by its local name, and without namespace.
-bool isNamed(const xml::StartTag& tag, std::string_view name) {
-    return tag.uri == nullptr && view(tag.localname) == name;
+// A name the reader looks for, matched as an XPath name test matches: exactly as written, and
+// without namespace. libxml2 hands every name over from the parse's dictionary, one pointer for
+// one name all through a read: once met, the name is told by its pointer alone.
+class Name {
+  public:
+    explicit Name(std::string_view name) : name_(name) {}
+
+    bool is(const xmlChar* name) {
+        if (name == met_) return true;
+        if (met_ != nullptr || view(name) != name_) return false;
+        met_ = name;
+        return true;
+    }
+
+  private:
+    std::string_view name_;
+    const xmlChar* met_ = nullptr;
+};
+
+bool isNamed(const xml::StartTag& tag, Name& name) {
+    return tag.uri == nullptr && name.is(tag.localname);
 }
 
 // The attribute `name` of `tag` without namespace, as @name selects it; -1 when there is none.
-int attributeNamed(const xml::StartTag& tag, std::string_view name) {
+int attributeNamed(const xml::StartTag& tag, Name& name) {
     for (int i = 0; i < tag.attributeCount; ++i) {
         const xmlChar* const* attribute = tag.attributes + 5 * i;
-        if (attribute[2] == nullptr && view(attribute[0]) == name) return i;
+        if (attribute[2] == nullptr && name.is(attribute[0])) return i;
     }
     return -1;
 }
@@ -73,22 +91,22 @@ class ListsReader final : public xml::ParseEvents {
     void startElement(xmlParserCtxt*, const xml::StartTag& tag) override {
         switch (++depth_) {
             case 1:
-                inServicio_ = isNamed(tag, kServicio);
+                inServicio_ = isNamed(tag, servicio_);
                 break;
             case 2:
-                inSalidas_ = inServicio_ && isNamed(tag, kSalidas);
+                inSalidas_ = inServicio_ && isNamed(tag, salidas_);
                 foundLists = foundLists || inSalidas_;
                 break;
             case 3:
-                if (inSalidas_ && isNamed(tag, kListasal)) openList(tag);
+                if (inSalidas_ && isNamed(tag, listasal_)) openList(tag);
                 break;
             case 4:
-                if ((entries_ != nullptr || inIntervals_) && isNamed(tag, kListasal)) {
+                if ((entries_ != nullptr || inIntervals_) && isNamed(tag, listasal_)) {
                     openEntry(tag.line);
                 }
                 break;
             case 5:
-                if (inEntry_ && isNamed(tag, kSalida)) openItem(tag);
+                if (inEntry_ && isNamed(tag, salida_)) openItem(tag);
                 break;
             default:
                 break;
@@ -106,11 +124,11 @@ class ListsReader final : public xml::ParseEvents {
                 inIntervals_ = false;
                 break;
             case 4:
+                if (inEntry_ && entries_ != nullptr) entries_->back().takeItems(building_);
                 inEntry_ = false;
-                if (entries_ != nullptr) entries_->back().complete();
                 break;
             case 5:
-                if (gathering_ != nullptr) closeItem();
+                if (gathering_ != nullptr || gatheringItem_) closeItem();
                 break;
             default:
                 break;
@@ -125,7 +143,7 @@ class ListsReader final : public xml::ParseEvents {
 
   private:
     void openList(const xml::StartTag& tag) {
-        const int seq = attributeNamed(tag, kSeq);
+        const int seq = attributeNamed(tag, seq_);
         if (seq < 0) return;
         if (attributeIs(tag, seq, kIntervalos)) {
             inIntervals_ = true;
@@ -157,7 +175,7 @@ class ListsReader final : public xml::ParseEvents {
         if (inIntervals_) {
             Interval& interval = lists.intervalos.back();
             const std::size_t position = intervalItems_++;
-            const int dato = attributeNamed(tag, kDato);
+            const int dato = attributeNamed(tag, dato_);
             if (dato < 0) {
                 interval.itemsWithoutDato.push_back(position);
                 return;
@@ -167,34 +185,35 @@ class ListsReader final : public xml::ParseEvents {
                 if (attributeIs(tag, dato, name)) gathering_ = &(interval.*field);
             }
         } else {
-            Entry& entry = entries_->back();
-            if (entry.itemCount++ < kItemsRead) {
-                gathering_ = &value_;
-                gatheringEntry_ = &entry;
-            }
+            gatheringItem_ = entries_->back().itemCount++ < kItemsRead;
         }
         text_.clear();
     }
 
     void gather(const xmlChar* utf8, int length) {
-        if (gathering_ != nullptr) {
+        if (gathering_ != nullptr || gatheringItem_) {
             text_.append(reinterpret_cast<const char*>(utf8), static_cast<std::size_t>(length));
         }
     }
 
     // Trimmed while still Unicode text, then converted to 8-bit text: plain ASCII, nearly every
-    // item of a school, is its own conversion.
+    // item of a school, is its own conversion. An entry's item goes straight to the entry being
+    // built.
     void closeItem() {
         const std::string_view trimmed = trimControls(text_);
-        if (std::all_of(trimmed.begin(), trimmed.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        const bool ascii = std::all_of(trimmed.begin(), trimmed.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (gatheringItem_ && ascii) {
+            building_.keepItem(trimmed);
+        } else if (gatheringItem_) {
+            building_.keepItem(ansiFromUtf8(trimmed));
+        } else if (ascii) {
             gathering_->assign(trimmed);
         } else {
             *gathering_ = ansiFromUtf8(trimmed);
         }
-        if (gatheringEntry_ != nullptr) gatheringEntry_->keepItem(*gathering_);
         gathering_ = nullptr;
-        gatheringEntry_ = nullptr;
+        gatheringItem_ = false;
     }
 
     int depth_ = 0;
@@ -203,11 +222,13 @@ class ListsReader final : public xml::ParseEvents {
     std::vector<Entry>* entries_ = nullptr;  // the list open, read by position
     bool inIntervals_ = false;               // or the list INTERVALOS open
     bool inEntry_ = false;
-    std::size_t intervalItems_ = 0;  // items of the open interval so far
-    std::string* gathering_ = nullptr;
-    Entry* gatheringEntry_ = nullptr;  // which keeps the item gathered into value_
-    std::string value_;
+    std::size_t intervalItems_ = 0;     // items of the open interval so far
+    std::string* gathering_ = nullptr;  // the interval's field the item open is read into
+    bool gatheringItem_ = false;        // or the item open is one of the entry's first
+    Entry building_;    // the items of the entry open, moved to it as it ends; its room is reused
     std::string text_;  // of the item open, reused from item to item
+    Name servicio_{kServicio}, salidas_{kSalidas}, listasal_{kListasal}, salida_{kSalida},
+        seq_{kSeq}, dato_{kDato};
 };
 
 }  // namespace

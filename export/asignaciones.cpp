@@ -1,16 +1,19 @@
 #include "export/asignaciones.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "exchange/exchange_document.h"
 #include "export/fila.h"
 #include "export/numero_item.h"
 #include "export/pasos.h"
-#include "platform/ansi.h"
 #include "platform/conversion.h"
 #include "tables/definitions.h"
 
@@ -20,6 +23,18 @@ namespace {
 constexpr int kSesionesSencillas = 13;
 // The item of a subject that holds its minutes.
 constexpr std::size_t kMinutos = 4;
+
+// The task keys a subject's name chooses.
+constexpr std::string_view kClaveBiblioteca = "286", kClaveGuardia = "281", kClaveOtra = "156";
+
+// Whether `texto` holds `palabra`, written in capitals, with its letters a to z read as capitals.
+bool contieneEnMayusculas(std::string_view texto, std::string_view palabra) {
+    const auto igual = [](char c, char letra) {
+        return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == letra;
+    };
+    return std::search(texto.begin(), texto.end(), palabra.begin(), palabra.end(), igual) !=
+           texto.end();
+}
 
 }  // namespace
 
@@ -61,18 +76,16 @@ std::string textoSesiones(int horas) {
 }
 
 std::string_view claveTarea(std::string_view nombre) {
-    const std::string mayusculas = upperAsciiLetters(nombre);
-    if (mayusculas.find("BIBLIO") != std::string::npos) return "286";
-    if (mayusculas.find("GUARD") != std::string::npos) return "281";
-    return "156";
+    if (contieneEnMayusculas(nombre, "BIBLIO")) return kClaveBiblioteca;
+    if (contieneEnMayusculas(nombre, "GUARD")) return kClaveGuardia;
+    return kClaveOtra;
 }
 
 std::size_t filasAsignaciones(const Entradas& materias, const GruposPorCurso& grupos) {
     std::size_t filas = 0;
     for (const exchange::Entry& entrada : materias) {
         if (!entrada.used()) continue;
-        if (const auto delCurso = grupos.find(std::string(entrada.item(3)));
-            delCurso != grupos.end())
+        if (const auto delCurso = grupos.find(entrada.item(3)); delCurso != grupos.end())
             filas += delCurso->second.size();
     }
     return filas;
@@ -88,10 +101,17 @@ void CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
                       sesionesCampo = campo("SESIONES"), clave = campo("CLAVE"),
                       claveCurso = campo("CLAVECURSO"), ctarea = campo("CTAREA");
     const std::string elementoMinutos = std::to_string(kMinutos + 1);  // as messages count items
+    // The code of each task key, looked up once: there are only three keys.
+    std::array<std::pair<std::string_view, const std::string*>, 3> codigosDeClave{};
+    for (std::size_t i = 0;
+         const std::string_view claveDeTarea : {kClaveBiblioteca, kClaveGuardia, kClaveOtra}) {
+        const auto tarea = tareas.find(claveDeTarea);
+        codigosDeClave[i++] = {claveDeTarea, tarea != tareas.end() ? &tarea->second : nullptr};
+    }
     tables::Table filaModelo(tables::ASIGT);
     for (const exchange::Entry& entrada : materias) {
         if (!entrada.used()) continue;
-        const auto delCurso = grupos.find(std::string(entrada.item(3)));
+        const auto delCurso = grupos.find(entrada.item(3));
         // A subject of a course without groups yields nothing, not even a minutes error.
         if (delCurso == grupos.end()) {
             if (hallazgos.reune())
@@ -105,7 +125,11 @@ void CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
         if (!deMinutos) continue;
         const int horas = *deMinutos;
         const std::string sesiones = textoSesiones(horas);
-        const auto tarea = tareas.find(std::string(claveTarea(entrada.item(1))));
+        const std::string_view claveDeTarea = claveTarea(entrada.item(1));
+        const std::string* tarea = nullptr;
+        for (const auto& [deClave, codigo] : codigosDeClave) {
+            if (deClave == claveDeTarea) tarea = codigo;
+        }
         // The subject's fields are set once in a row of its own, which each group's row copies
         // with the group's fields set; CPROF, CAULA and TURNO stay empty.
         filaModelo.clearRecords();
@@ -115,7 +139,7 @@ void CrearAsignaciones(const Entradas& materias, const GruposPorCurso& grupos,
             .texto(sesionesCampo, sesiones)
             .texto(clave, entrada.item(0))
             .texto(claveCurso, entrada.item(3));
-        if (tarea != tareas.end()) fila.texto(ctarea, tarea->second);
+        if (tarea != nullptr) fila.texto(ctarea, *tarea);
         for (const GrupoDeCurso& delGrupo : delCurso->second) {
             fila.texto(cgrup, delGrupo.abrev)
                 .texto(nivel, delGrupo.nivel)

@@ -42,14 +42,13 @@ void anadirLista(const Entradas& lista, bool esTareas, CodigosAsignaturas& codig
             continue;
         }
         const std::string_view codLargo = entrada.item(2);
-        if (codigos.CodigosLargos.contiene(codLargo)) {
+        if (!codigos.CodigosLargos.anadir(codLargo)) {
             if (hallazgos.reune())
                 hallazgos.omitida(
                     entradaDe(nombreLista(esTareas), entrada),
                     "su código largo «" + utf8FromAnsi(codLargo) + "» ya está en ASIGNOMT");
             continue;
         }
-        codigos.CodigosLargos.anadir(codLargo);
         std::size_t numero = ListaCodigos::kSinTitular;
         if (hallazgos.reune()) {
             numero = codigos.titulares.size();

@@ -37,7 +37,9 @@ std::size_t ListaCodigos::ranura(std::string_view texto, std::uint32_t hash) con
 }
 
 void ListaCodigos::crecer(std::size_t codigos) {
-    // At most half the slots taken, so that a search meets a free one soon.
+    // At most half the slots taken, so that a search meets a free one soon. Every code added
+    // asks; nearly always there is room.
+    if (!ranuras_.empty() && ranuras_.size() >= 2 * codigos) return;
     std::size_t ranuras = 16;
     while (ranuras < 2 * codigos) ranuras *= 2;
     if (ranuras <= ranuras_.size()) return;
@@ -51,18 +53,15 @@ void ListaCodigos::crecer(std::size_t codigos) {
     ranuras_.swap(nuevas);
 }
 
-bool ListaCodigos::contiene(std::string_view texto) const {
-    return !ranuras_.empty() && ranuras_[ranura(texto, hashDe(texto))].codigo != kLibre;
-}
-
-void ListaCodigos::anadir(std::string_view texto, std::size_t titular) {
+bool ListaCodigos::anadir(std::string_view texto, std::size_t titular) {
     crecer(codigos_.size() + 1);
     const std::uint32_t hash = hashDe(texto);
     Ranura& r = ranuras_[ranura(texto, hash)];
-    if (r.codigo != kLibre) return;
+    if (r.codigo != kLibre) return false;
     codigos_.push_back({texto_.size(), texto.size(), titular});
     texto_.append(texto);
     r = {static_cast<std::uint32_t>(codigos_.size()), hash};
+    return true;
 }
 
 std::optional<std::size_t> ListaCodigos::titular(std::string_view texto) const {
@@ -84,10 +83,7 @@ void ListaCodigos::reservar(std::size_t codigos) {
 std::string CodigoUnico(std::string_view candidato, std::size_t longitudBase, ListaCodigos& lista,
                         std::size_t titular) {
     const std::string almacenado = tables::storedText(candidato, kAnchoCodigo);
-    if (!lista.contiene(almacenado)) {
-        lista.anadir(almacenado, titular);
-        return std::string(candidato);
-    }
+    if (lista.anadir(almacenado, titular)) return std::string(candidato);
     // The codes with numbers of one count of digits all start with the same piece of the base;
     // the first number not known to be taken is kept per piece and count, so that bases sharing
     // a piece share what their searches found.
@@ -103,8 +99,7 @@ std::string CodigoUnico(std::string_view candidato, std::size_t longitudBase, Li
             siguiente = lista.siguienteNumero_.emplace(std::move(clave), desde).first;
         for (int k = siguiente->second; k < hasta; ++k) {
             std::string codigo = std::string(pieza) + std::to_string(k);
-            if (!lista.contiene(codigo)) {
-                lista.anadir(codigo, titular);
+            if (lista.anadir(codigo, titular)) {
                 siguiente->second = k + 1;
                 return codigo;
             }

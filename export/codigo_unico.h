@@ -29,8 +29,9 @@ class ListaCodigos {
   public:
     static constexpr std::size_t kSinTitular = static_cast<std::size_t>(-1);
 
-    bool contiene(std::string_view texto) const;
-    void anadir(std::string_view texto, std::size_t titular = kSinTitular);
+    // Adds `texto`, held by `titular`, unless the list has it: true when it was added. One
+    // look-up both asks and adds.
+    bool anadir(std::string_view texto, std::size_t titular = kSinTitular);
     // The holder of `texto`, when the list has it and it was given one.
     std::optional<std::size_t> titular(std::string_view texto) const;
     // Room for `codigos` codes, so that a list of known length fills without rehashing.

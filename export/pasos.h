@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -76,11 +77,19 @@ struct GrupoDeCurso {
     std::string curso;
     std::string grupo;
 };
+// Texts hashed as they are, so that a key is looked up from an item without a copy of it.
+struct HashTexto {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view texto) const {
+        return std::hash<std::string_view>{}(texto);
+    }
+};
 // The groups of each course key, in table order.
-using GruposPorCurso = std::unordered_map<std::string, std::vector<GrupoDeCurso>>;
+using GruposPorCurso =
+    std::unordered_map<std::string, std::vector<GrupoDeCurso>, HashTexto, std::equal_to<>>;
 GruposPorCurso gruposPorCurso(const tables::Table& GRUPOST);
 // The short code of the first task row of each task key.
-using CodigosDeTareas = std::unordered_map<std::string, std::string>;
+using CodigosDeTareas = std::unordered_map<std::string, std::string, HashTexto, std::equal_to<>>;
 CodigosDeTareas codigosDeTareas(const tables::Table& ASIGNOMT);
 // How many rows it has when no data error stops it, and the rows appended to `ASIGT`.
 std::size_t filasAsignaciones(const Entradas& materias, const GruposPorCurso& grupos);

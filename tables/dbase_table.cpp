@@ -1,9 +1,15 @@
 #include "tables/dbase_table.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/ansi.h"
@@ -13,6 +19,13 @@
 
 namespace toa::tables {
 namespace {
+
+// Whole numbers below this are written digit by digit (setFloat): every one is exact, in a
+// 64-bit integer as in a double; with a sign they take at most this many characters.
+constexpr double kWholeLimit = 1e15;
+constexpr std::size_t kWholeDigits = 20;
+// Decimals past this count take the general conversion.
+constexpr std::uint8_t kWholeDecimals = 20;
 
 bool sameNameIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -217,7 +230,25 @@ void Table::setFloat(std::size_t row, std::size_t field, double value) {
         writeInt32(out, static_cast<std::int32_t>(rounded));
         return;
     }
-    const std::string text = fixedDecimal(value, def.decimals);
+    // A whole number, which nearly every number a run sets is, is written without the general
+    // conversion: its digits, then as many zeros as decimals.
+    std::array<char, kWholeDigits + 1 + kWholeDecimals> whole{};
+    std::string general;
+    std::string_view text;
+    if (std::fabs(value) < kWholeLimit && value == std::trunc(value) &&
+        def.decimals <= kWholeDecimals) {
+        char* end = std::to_chars(whole.data(), whole.data() + kWholeDigits,
+                                  static_cast<std::int64_t>(value))
+                        .ptr;
+        if (def.decimals > 0) {
+            *end++ = '.';
+            end = std::fill_n(end, def.decimals, '0');
+        }
+        text = std::string_view(whole.data(), static_cast<std::size_t>(end - whole.data()));
+    } else {
+        general = fixedDecimal(value, def.decimals);
+        text = general;
+    }
     if (text.size() > def.length)
         throw Error("El valor " + shortestDecimal(value) + " no cabe en el " + describe(field) +
                     " (" + std::to_string(def.length) + " caracteres con " +

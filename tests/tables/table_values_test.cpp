@@ -98,6 +98,8 @@ TEST(ReadBack, EachKindGivesBackWhatTheCallersRelyOn) {
         {"digits in text", "T", text("12"), "12", 12, 12.0},
         {"right-aligned digits in text", "T", text("  -7"), "  -7", -7, -7.0},
         {"whole number", "F", number(3), "3", 3, 3.0},
+        {"negative whole number", "F", number(-7), "-7", -7, -7.0},
+        {"negative zero is zero", "F", number(-0.0), "0", 0, 0.0},
         {"half", "F", number(1.5), "1.5", 2, 1.5},
         {"rounds down", "F", number(2.4), "2.4", 2, 2.4},
         {"negative half away from zero", "F", number(-2.5), "-2.5", -3, -2.5},
