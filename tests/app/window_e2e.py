@@ -125,15 +125,75 @@ class Rig:
                                 stderr=subprocess.DEVNULL)
 
     def result(self):
-        if not os.path.exists(self.ini):
-            return None
-        ini = configparser.ConfigParser()
-        ini.read(self.ini, encoding="latin-1")
-        return ini["Transformadores"]["Transformado"]
+        return tabuleo_result(self.ini)
 
     def close(self):
         self.host.terminate()
         self.host.wait()
+
+
+def tabuleo_result(ini_path):
+    """What the run told the timetabling program in Tabuleo.ini, or None when it wrote none."""
+    if not os.path.exists(ini_path):
+        return None
+    ini = configparser.ConfigParser()
+    ini.read(ini_path, encoding="latin-1")
+    return ini["Transformadores"]["Transformado"]
+
+
+def expect_exported(rig):
+    """The eight tables in the rig's C:\\XTEMP, and success in Tabuleo.ini."""
+    for table in TABLES:
+        expect(os.path.exists(os.path.join(rig.xtemp, table + ".DBF")), "falta " + table)
+    expect(rig.result() == "1", "Tabuleo.ini dice %r en lugar de 1" % rig.result())
+
+
+def make_soluc(args, xtemp):
+    """The example's timetable as SOLUC.DBF, for an import."""
+    subprocess.run([sys.executable, os.path.join(args.source, "examples", "make_soluc.py"),
+                    os.path.join(args.source, "examples", "soluc.csv"),
+                    os.path.join(xtemp, "SOLUC.DBF")], check=True)
+
+
+def run_cases(make_rig, steps, tools, prefix):
+    """A window test's whole run: its arguments, the tools it needs (77 when one is missing),
+    then each case on one rig under a fresh X server. `steps` is the test's module, with the
+    same five cases under the same names. The first failure prints the window tree and ends
+    with 1."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--picture", required=True)
+    args = parser.parse_args()
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        print("Faltan herramientas: " + " ".join(missing))
+        return 77
+
+    with tempfile.TemporaryDirectory() as scratch:
+        display = Display(scratch)
+        rig = None
+        try:
+            rig = make_rig(args, scratch, display)
+            for name, case in (
+                    ("exportar incrustado", lambda: steps.host_export(rig)),
+                    ("IMPORTAR incrustado", lambda: steps.host_import_in_capitals(rig, args)),
+                    ("diálogo cancelado", lambda: steps.host_cancels(rig)),
+                    ("ninguna ventana con ese número",
+                     lambda: steps.handle_naming_no_window(rig)),
+                    ("a mano", lambda: steps.by_hand_screenshot(rig, args.picture))):
+                case()
+                print("ok: " + prefix + name)
+        except Failure as failure:
+            print("FALLO: %s" % failure)
+            print(display.run("xwininfo", "-root", "-tree"))
+            return 1
+        finally:
+            if rig:
+                rig.close()
+            display.close()
+    return 0
 
 
 def ended(process, timeout=15.0):
@@ -194,15 +254,11 @@ def hosted_run(rig, action, handle, failure):
 def host_export(rig):
     hosted_run(rig, "exportar", "%X" % rig.host_id,
                "el programa no terminó tras «Proceso finalizado»")
-    for table in TABLES:
-        expect(os.path.exists(os.path.join(rig.xtemp, table + ".DBF")), "falta " + table)
-    expect(rig.result() == "1", "Tabuleo.ini dice %r en lugar de 1" % rig.result())
+    expect_exported(rig)
 
 
 def host_import_in_capitals(rig, args):
-    subprocess.run([sys.executable, os.path.join(args.source, "examples", "make_soluc.py"),
-                    os.path.join(args.source, "examples", "soluc.csv"),
-                    os.path.join(rig.xtemp, "SOLUC.DBF")], check=True)
+    make_soluc(args, rig.xtemp)
     hosted_run(rig, "IMPORTAR", "%x" % rig.host_id, "el programa no terminó tras la importación")
     expect(os.path.exists(os.path.join(rig.folder, "ResultadoOrbetacentro.xml")),
            "la importación no escribió ResultadoOrbetacentro.xml")
@@ -250,39 +306,7 @@ def by_hand_screenshot(rig, picture):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--picture", required=True)
-    args = parser.parse_args()
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        print("Faltan herramientas de X: " + " ".join(missing))
-        return 77
-
-    with tempfile.TemporaryDirectory() as scratch:
-        display = Display(scratch)
-        rig = None
-        try:
-            rig = Rig(args, scratch, display)
-            for name, case in (("exportar incrustado", lambda: host_export(rig)),
-                               ("IMPORTAR incrustado", lambda: host_import_in_capitals(rig, args)),
-                               ("diálogo cancelado", lambda: host_cancels(rig)),
-                               ("ninguna ventana con ese número",
-                                lambda: handle_naming_no_window(rig)),
-                               ("a mano", lambda: by_hand_screenshot(rig, args.picture))):
-                case()
-                print("ok: " + name)
-        except Failure as failure:
-            print("FALLO: %s" % failure)
-            print(display.run("xwininfo", "-root", "-tree"))
-            return 1
-        finally:
-            if rig:
-                rig.close()
-            display.close()
-    return 0
+    return run_cases(Rig, sys.modules[__name__], TOOLS, "")
 
 
 if __name__ == "__main__":

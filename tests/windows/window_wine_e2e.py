@@ -10,18 +10,15 @@ screenshot is kept.
 Usage: window_wine_e2e.py --app EXE --host anfitrion.exe --source DIR --picture PNG
 (WINEPREFIX names the prefix, with a wineserver running). Exit status 77 without the X tools.
 """
-import argparse
-import configparser
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
-from window_e2e import (MAIN_TITLE, TABLES, TOOLS, Display, Failure, ended,  # noqa: E402
-                        expect, wait_for)
+from window_e2e import (MAIN_TITLE, TOOLS, Failure, ended, expect,  # noqa: E402
+                        expect_exported, make_soluc, run_cases, tabuleo_result, wait_for)
 
 HOST_TITLE = "Tabuleo (anfitrión de prueba)"
 FOLDER = "C:\\TransOrbetaArdel"
@@ -29,7 +26,7 @@ DOCUMENT = "C:\\ventana\\centro.xml"
 
 
 class Rig:
-    def __init__(self, args, display):
+    def __init__(self, args, _scratch, display):
         self.display = display
         self.drive = os.path.join(os.environ["WINEPREFIX"], "drive_c")
         self.xtemp = os.path.join(self.drive, "XTEMP")
@@ -55,11 +52,11 @@ class Rig:
         return self.wine(FOLDER + "\\anfitrion.exe", FOLDER + "\\TransOrbetaArdel.exe", action)
 
     def result(self):
-        if not os.path.exists(self.ini):
-            return None
-        ini = configparser.ConfigParser()
-        ini.read(self.ini, encoding="latin-1")
-        return ini["Transformadores"]["Transformado"]
+        return tabuleo_result(self.ini)
+
+    # The programs it starts end within their cases.
+    def close(self):
+        pass
 
 
 def focused(display, title):
@@ -106,15 +103,11 @@ def host_export(rig):
     dismiss_box(rig.display)
     out = host_saw(host, "el programa no terminó tras «Proceso finalizado»")
     one_button(out, "Proceso finalizado")
-    for table in TABLES:
-        expect(os.path.exists(os.path.join(rig.xtemp, table + ".DBF")), "falta " + table)
-    expect(rig.result() == "1", "Tabuleo.ini dice %r en lugar de 1" % rig.result())
+    expect_exported(rig)
 
 
 def host_import_in_capitals(rig, args):
-    subprocess.run([sys.executable, os.path.join(args.source, "examples", "make_soluc.py"),
-                    os.path.join(args.source, "examples", "soluc.csv"),
-                    os.path.join(rig.xtemp, "SOLUC.DBF")], check=True)
+    make_soluc(args, rig.xtemp)
     host = rig.hosted("IMPORTAR")
     choose_document(rig.display, DOCUMENT)
     dismiss_box(rig.display)
@@ -167,36 +160,7 @@ def by_hand_screenshot(rig, picture):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--picture", required=True)
-    args = parser.parse_args()
-    missing = [tool for tool in TOOLS + ("wine",) if shutil.which(tool) is None]
-    if missing:
-        print("Faltan herramientas: " + " ".join(missing))
-        return 77
-
-    with tempfile.TemporaryDirectory() as scratch:
-        display = Display(scratch)
-        try:
-            rig = Rig(args, display)
-            for name, case in (("exportar incrustado", lambda: host_export(rig)),
-                               ("IMPORTAR incrustado", lambda: host_import_in_capitals(rig, args)),
-                               ("diálogo cancelado", lambda: host_cancels(rig)),
-                               ("ninguna ventana con ese número",
-                                lambda: handle_naming_no_window(rig)),
-                               ("a mano", lambda: by_hand_screenshot(rig, args.picture))):
-                case()
-                print("ok: ventana de Windows, " + name)
-        except Failure as failure:
-            print("FALLO: %s" % failure)
-            print(display.run("xwininfo", "-root", "-tree"))
-            return 1
-        finally:
-            display.close()
-    return 0
+    return run_cases(Rig, sys.modules[__name__], TOOLS + ("wine",), "ventana de Windows, ")
 
 
 if __name__ == "__main__":
