@@ -12,10 +12,6 @@
 namespace toa::exchange {
 namespace {
 
-std::string_view view(const xmlChar* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
 // A name the reader looks for, matched as an XPath name test matches: exactly as written, and
 // without namespace. libxml2 hands every name over from the parse's dictionary, one pointer for
 // one name all through a read: once met, the name is told by its pointer alone.
@@ -25,7 +21,7 @@ class Name {
 
     bool is(const xmlChar* name) {
         if (name == met_) return true;
-        if (met_ != nullptr || view(name) != name_) return false;
+        if (met_ != nullptr || xml::viewOf(name) != name_) return false;
         met_ = name;
         return true;
     }

@@ -11,7 +11,7 @@ namespace toa::exchange {
 namespace {
 
 bool isNamed(const xml::StartTag& tag, std::string_view name) {
-    return tag.uri == nullptr && reinterpret_cast<const char*>(tag.localname) == name;
+    return tag.uri == nullptr && xml::viewOf(tag.localname) == name;
 }
 
 class ResultEdits final : public xml::CopyEdits {

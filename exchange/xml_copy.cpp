@@ -16,10 +16,6 @@
 namespace toa::xml {
 namespace {
 
-std::string_view view(const xmlChar* text) {
-    return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
-}
-
 // Which elements, counted from 0 in the order they start, have a text or CDATA child.
 class TextHolders final : public ParseEvents {
   public:
@@ -66,7 +62,7 @@ class DocumentCopy final : public ParseEvents {
         sink().hold(holdsText_ == nullptr);
         std::string& out = sink().pending();
         out.append("<?xml version=");
-        appendQuoted(out, ctxt->version != nullptr ? view(ctxt->version) : "1.0");
+        appendQuoted(out, ctxt->version != nullptr ? viewOf(ctxt->version) : "1.0");
         out.append(" encoding=\"").append(name).append("\"");
         if (ctxt->standalone == 0) out.append(" standalone=\"no\"");
         if (ctxt->standalone == 1) out.append(" standalone=\"yes\"");
@@ -75,7 +71,7 @@ class DocumentCopy final : public ParseEvents {
 
     // Nothing it could declare is let through, so it is its name alone.
     void doctype(xmlParserCtxt*, const xmlChar* name) override {
-        sink().pending().append("<!DOCTYPE ").append(view(name)).append(">\n");
+        sink().pending().append("<!DOCTYPE ").append(viewOf(name)).append(">\n");
     }
 
     void startElement(xmlParserCtxt*, const StartTag& tag) override {
@@ -96,9 +92,9 @@ class DocumentCopy final : public ParseEvents {
         out.push_back('<');
         appendName(out, tag.prefix, tag.localname);
         for (int i = 0; i < tag.namespaceCount; ++i) {
-            const std::string_view prefix = view(tag.namespaces[2 * i]);
+            const std::string_view prefix = viewOf(tag.namespaces[2 * i]);
             out.append(prefix.empty() ? " xmlns" : " xmlns:").append(prefix).push_back('=');
-            appendQuoted(out, view(tag.namespaces[2 * i + 1]));
+            appendQuoted(out, viewOf(tag.namespaces[2 * i + 1]));
         }
         for (int i = 0; i < tag.attributeCount; ++i) {
             out.push_back(' ');
@@ -161,7 +157,7 @@ class DocumentCopy final : public ParseEvents {
         // A comment inside the DOCTYPE is not saved with it.
         if (leftOut_ > 0 || ctxt->inSubset != 0) return;
         startChild(Child::Other);
-        sink().pending().append("<!--").append(view(utf8)).append("-->");
+        sink().pending().append("<!--").append(viewOf(utf8)).append("-->");
         endChild();
     }
 
@@ -171,8 +167,8 @@ class DocumentCopy final : public ParseEvents {
         if (leftOut_ > 0 || ctxt->inSubset != 0) return;
         startChild(Child::Other);
         std::string& out = sink().pending();
-        out.append("<?").append(view(target));
-        if (data != nullptr) out.append(" ").append(view(data));
+        out.append("<?").append(viewOf(target));
+        if (data != nullptr) out.append(" ").append(viewOf(data));
         out.append("?>");
         endChild();
     }
@@ -198,8 +194,8 @@ class DocumentCopy final : public ParseEvents {
     }
 
     static void appendName(std::string& out, const xmlChar* prefix, const xmlChar* name) {
-        if (prefix != nullptr) out.append(view(prefix)).push_back(':');
-        out.append(view(name));
+        if (prefix != nullptr) out.append(viewOf(prefix)).push_back(':');
+        out.append(viewOf(name));
     }
 
     // The innermost open element gets a child of the kind `child`; at the document's level,

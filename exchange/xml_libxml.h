@@ -23,6 +23,11 @@ inline const xmlChar* xmlText(const std::string& utf8) {
     return reinterpret_cast<const xmlChar*>(utf8.c_str());
 }
 
+// libxml2's text as it stands, without a copy; none reads as empty.
+inline std::string_view viewOf(const xmlChar* text) {
+    return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
+}
+
 inline std::string fromXml(const xmlChar* text) {
     return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
 }
